@@ -1,0 +1,18 @@
+# tervane_add_test(NAME SOURCES... [LIBS ...]): one GoogleTest executable per test file, run by CTest.
+function(tervane_add_test name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
+  target_link_libraries(${name} PRIVATE tervane::core tervane_test_support GTest::gtest_main ${ARG_LIBS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests DISCOVERY_TIMEOUT 60
+                       PROPERTIES ENVIRONMENT "TERVANE_BIN_DIR=${TERVANE_BIN_DIR};QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+# tervane_add_fuzzer(NAME SOURCE): a libFuzzer target (clang only).
+function(tervane_add_fuzzer name)
+  add_executable(${name} ${ARGN})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_libraries(${name} PRIVATE tervane_core_fuzz)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+endfunction()

@@ -1,0 +1,267 @@
+#include "engine/Text.h"
+
+#include <langinfo.h>
+#include <locale.h>
+#include <wctype.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace tervane {
+
+Error CannotOpenFile(std::string_view path) { return Error("Cannot open file " + std::string(path)); }
+Error CannotCreateFile(std::string_view path) { return Error("Cannot create file " + std::string(path)); }
+Error StreamWriteError() { return Error("Stream write error"); }
+Error StreamReadError() { return Error("Stream read error"); }
+
+std::string DisplayErrorText(std::string_view message) {
+  std::string text(message);
+  if (!text.empty() && static_cast<unsigned char>(text.back()) > static_cast<unsigned char>('.')) text += '.';
+  return text;
+}
+
+std::string UpperCase(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = AsciiUpper(c);
+  return out;
+}
+
+std::string LowerCase(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = AsciiLower(c);
+  return out;
+}
+
+namespace {
+
+// The user's collation, opened once from the environment; "C" when the
+// environment names no usable locale.
+struct Collation {
+  locale_t locale = nullptr;
+  bool utf8 = false;
+
+  Collation() {
+    locale = newlocale(LC_COLLATE_MASK | LC_CTYPE_MASK, "", nullptr);
+    if (!locale) locale = newlocale(LC_COLLATE_MASK | LC_CTYPE_MASK, "C", nullptr);
+    if (locale) {
+      const char* codeset = nl_langinfo_l(CODESET, locale);
+      utf8 = codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+    }
+  }
+  ~Collation() {
+    if (locale) freelocale(locale);
+  }
+};
+
+const Collation& UserCollation() {
+  static const Collation collation;
+  return collation;
+}
+
+bool IsAscii(std::string_view text) {
+  for (char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+// Decodes one UTF-8 sequence at text[i]; returns its length, 0 when invalid.
+size_t DecodeUtf8(std::string_view text, size_t i, char32_t& cp) {
+  auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+  unsigned char b0 = byte(i);
+  size_t len = b0 < 0x80 ? 1 : (b0 >> 5) == 6 ? 2 : (b0 >> 4) == 14 ? 3 : (b0 >> 3) == 30 ? 4 : 0;
+  if (len == 0 || i + len > text.size()) return 0;
+  cp = len == 1 ? b0 : len == 2 ? (b0 & 0x1F) : len == 3 ? (b0 & 0x0F) : (b0 & 0x07);
+  for (size_t k = 1; k < len; ++k) {
+    if ((byte(i + k) & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (byte(i + k) & 0x3F);
+  }
+  static constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  return len;
+}
+
+void EncodeUtf8(char32_t cp, std::string& out) {
+  if (cp < 0x80) {
+    out += char(cp);
+  } else if (cp < 0x800) {
+    out += char(0xC0 | (cp >> 6));
+    out += char(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += char(0xE0 | (cp >> 12));
+    out += char(0x80 | ((cp >> 6) & 0x3F));
+    out += char(0x80 | (cp & 0x3F));
+  } else {
+    out += char(0xF0 | (cp >> 18));
+    out += char(0x80 | ((cp >> 12) & 0x3F));
+    out += char(0x80 | ((cp >> 6) & 0x3F));
+    out += char(0x80 | (cp & 0x3F));
+  }
+}
+
+// Lower-cases the letters of text: ASCII always, and in a UTF-8 locale the
+// other letters of valid UTF-8 sequences too. NUL bytes are dropped, since
+// the C collation functions stop at them.
+std::string FoldCase(std::string_view text) {
+  const Collation& col = UserCollation();
+  std::string out;
+  out.reserve(text.size());
+  if (IsAscii(text) || !col.utf8) {
+    for (char c : text)
+      if (c != '\0') out += AsciiLower(c);
+    return out;
+  }
+  for (size_t i = 0; i < text.size();) {
+    char32_t cp = 0;
+    size_t n = DecodeUtf8(text, i, cp);
+    if (n <= 1) {
+      if (text[i] != '\0') out += AsciiLower(text[i]);
+      ++i;
+      continue;
+    }
+    EncodeUtf8(static_cast<char32_t>(towlower_l(static_cast<wint_t>(cp), col.locale)), out);
+    i += n;
+  }
+  return out;
+}
+
+bool AsciiEqualIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+  return true;
+}
+
+}  // namespace
+
+int CompareText(std::string_view a, std::string_view b) {
+  if (AsciiEqualIgnoringCase(a, b)) return 0;
+  const std::string fa = FoldCase(a), fb = FoldCase(b);
+  const Collation& col = UserCollation();
+  int r = col.locale ? strcoll_l(fa.c_str(), fb.c_str(), col.locale) : std::strcmp(fa.c_str(), fb.c_str());
+  return r < 0 ? -1 : r > 0 ? 1 : 0;
+}
+
+std::string CollationKey(std::string_view text) {
+  const std::string folded = FoldCase(text);
+  const Collation& col = UserCollation();
+  if (!col.locale) return folded;
+  std::string key(folded.size() * 4 + 16, '\0');
+  size_t n = strxfrm_l(key.data(), folded.c_str(), key.size(), col.locale);
+  if (n >= key.size()) {
+    key.assign(n + 1, '\0');
+    n = strxfrm_l(key.data(), folded.c_str(), key.size(), col.locale);
+  }
+  key.resize(n);
+  return key;
+}
+
+int32_t StrToInt(std::string_view text) {
+  auto fail = [&]() { return Error("'" + std::string(text) + "' is not a valid integer value"); };
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  bool hex = i < text.size() && text[i] == '$';
+  if (hex) ++i;
+  if (i >= text.size()) throw fail();
+  const int64_t limit = negative ? int64_t(1) << 31 : (int64_t(1) << 31) - 1;
+  int64_t value = 0;
+  for (; i < text.size(); ++i) {
+    char c = text[i];
+    int digit;
+    if (c >= '0' && c <= '9') digit = c - '0';
+    else if (hex && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+    else if (hex && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+    else throw fail();
+    value = value * (hex ? 16 : 10) + digit;
+    if (value > limit) throw fail();
+  }
+  return static_cast<int32_t>(negative ? -value : value);
+}
+
+std::vector<std::string> SplitLines(std::string_view bytes) {
+  std::vector<std::string> lines;
+  size_t end = bytes.find('\0');
+  if (end != std::string_view::npos) bytes = bytes.substr(0, end);
+  size_t start = 0;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    char c = bytes[i];
+    if (c != '\r' && c != '\n') continue;
+    lines.emplace_back(bytes.substr(start, i - start));
+    if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < bytes.size()) lines.emplace_back(bytes.substr(start));
+  return lines;
+}
+
+void LineList::AddAll(const LineList& other) {
+  if (&other == this) {
+    const std::vector<std::string> copy = lines_;
+    lines_.insert(lines_.end(), copy.begin(), copy.end());
+    return;
+  }
+  lines_.insert(lines_.end(), other.lines_.begin(), other.lines_.end());
+}
+
+std::string LineList::Value(std::string_view name) const {
+  for (const std::string& line : lines_) {
+    size_t eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    if (CompareText(std::string_view(line).substr(0, eq), name) == 0) return line.substr(eq + 1);
+  }
+  return {};
+}
+
+void LineList::LoadFromFile(const std::string& path) { lines_ = SplitLines(ReadWholeFile(path)); }
+
+void LineList::LoadFromBytes(std::string_view bytes) { lines_ = SplitLines(bytes); }
+
+std::string LineList::ToBytes() const {
+  std::string out;
+  size_t total = 0;
+  for (const std::string& line : lines_) total += line.size() + 2;
+  out.reserve(total);
+  for (const std::string& line : lines_) {
+    out += line;
+    out += "\r\n";
+  }
+  return out;
+}
+
+void LineList::SaveToFile(const std::string& path) const { WriteWholeFile(path, ToBytes()); }
+
+namespace {
+struct FileCloser {
+  void operator()(FILE* f) const { std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<FILE, FileCloser>;
+}  // namespace
+
+std::string ReadWholeFile(const std::string& path) {
+  FilePtr file(std::fopen(path.c_str(), "rb"));
+  if (!file) throw CannotOpenFile(path);
+  std::string bytes;
+  char buffer[1 << 16];
+  for (;;) {
+    size_t n = std::fread(buffer, 1, sizeof buffer, file.get());
+    bytes.append(buffer, n);
+    if (n < sizeof buffer) {
+      if (std::ferror(file.get())) throw CannotOpenFile(path);  // e.g. a folder
+      break;
+    }
+  }
+  return bytes;
+}
+
+void WriteWholeFile(const std::string& path, std::string_view bytes) {
+  FilePtr file(std::fopen(path.c_str(), "wb"));
+  if (!file) throw CannotCreateFile(path);
+  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size())
+    throw StreamWriteError();
+  if (std::fflush(file.get()) != 0) throw StreamWriteError();
+  if (std::fclose(file.release()) != 0) throw StreamWriteError();
+}
+
+}  // namespace tervane
