@@ -1,0 +1,132 @@
+#include "engine/LineChecks.h"
+
+#include <cstring>
+
+#include "engine/FieldToolkit.h"
+
+namespace tervane {
+
+std::string_view LineField(std::string_view line, int32_t position) {
+  unsigned n = FieldMap::Field(position);
+  if (n == 0) return {};
+  const char* p = line.data();
+  const char* end = p + line.size();
+  for (unsigned field = 1; field < n; ++field) {
+    const void* space = std::memchr(p, ' ', static_cast<size_t>(end - p));
+    if (!space) return {};
+    p = static_cast<const char*>(space) + 1;
+  }
+  const void* space = std::memchr(p, ' ', static_cast<size_t>(end - p));
+  return std::string_view(p, space ? static_cast<const char*>(space) - p : end - p);
+}
+
+bool IsFormatStringAttack(std::string_view r) {
+  size_t p = r.find('%');
+  if (p == std::string_view::npos) return false;
+  // piece 2 is r[p+1] alone: a "%" follows it; piece 3 is r[p+3] alone: then "%" or the end.
+  return p + 3 < r.size() && r[p + 1] != '%' && r[p + 2] == '%' && r[p + 3] != '%' &&
+         (p + 4 == r.size() || r[p + 4] == '%');
+}
+
+bool IsShellCodeAttack(std::string_view r) {
+  auto isX = [](char c) { return c == 'x' || c == 'X'; };
+  size_t p = 0;
+  while (p < r.size() && !isX(r[p])) ++p;
+  if (p == r.size()) return false;
+  // pieces 2 and 3 are r[p+1..p+3] and r[p+5..p+7], with an "x" between and then "x" or the end.
+  if (p + 7 >= r.size()) return false;
+  for (size_t i = p + 1; i <= p + 3; ++i)
+    if (isX(r[i])) return false;
+  if (!isX(r[p + 4])) return false;
+  for (size_t i = p + 5; i <= p + 7; ++i)
+    if (isX(r[i])) return false;
+  return p + 8 == r.size() || isX(r[p + 8]);
+}
+
+bool IsOverlongRequest(std::string_view request) { return request.size() > 1024; }
+
+namespace {
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The text whose HexEncode form equals name under the case-insensitive
+// comparison; false when no text has such a form.
+bool HexDecode(std::string_view name, std::string& out) {
+  if (name.size() % 2) return false;
+  out.resize(name.size() / 2);
+  for (size_t i = 0; i < out.size(); ++i) {
+    int hi = HexDigit(name[2 * i]), lo = HexDigit(name[2 * i + 1]);
+    if (hi < 0 || lo < 0) return false;
+    out[i] = static_cast<char>(hi * 16 + lo);
+  }
+  return true;
+}
+
+bool HasAsciiUpper(std::string_view text) {
+  for (char c : text)
+    if (c >= 'A' && c <= 'Z') return true;
+  return false;
+}
+
+}  // namespace
+
+LineChecker::LineChecker(const LineList& defaultDocuments, const LineList& knownPaths, const LineList& patterns,
+                         size_t patternCount) {
+  // A stored name with an upper-case letter can never occur in the
+  // lower-cased request; the others occur exactly when they occur in the
+  // request with letters compared without regard to case.
+  for (const std::string& doc : defaultDocuments.Lines())
+    if (!doc.empty() && !HasAsciiUpper(doc)) matcher_.Add(doc, 0);
+
+  // The first line of a name decides; only the value "1" fires.
+  std::unordered_set<std::string, Hash, std::equal_to<>> decided;
+  std::string path;
+  for (const std::string& line : knownPaths.Lines()) {
+    size_t eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    if (!HexDecode(std::string_view(line).substr(0, eq), path)) continue;
+    if (!decided.insert(path).second) continue;
+    if (std::string_view(line).substr(eq + 1) == "1") known_.insert(path);
+  }
+
+  patternCount = std::min(patternCount, patterns.Count());
+  builtIns_ = patternCount > 0;
+  descriptions_.reserve(patternCount);
+  for (size_t i = 0; i < patternCount; ++i) {
+    const std::string& line = patterns[i];
+    matcher_.Add(ExtractFieldView(line, ' ', 1), static_cast<uint32_t>(i + 1));
+    descriptions_.emplace_back(ExtractFieldView(line, ' ', 2));
+  }
+  matcher_.Compile();
+}
+
+Verdict LineChecker::CheckRequest(std::string_view request) const {
+  uint32_t first = matcher_.FindMinimum(request, 1);
+  if (first == 0) return {};  // a default document: exempt
+  if (!known_.empty() && known_.find(request) != known_.end()) return {Verdict::kKnownPath};
+  if (!builtIns_) return {};
+  if (IsFormatStringAttack(request)) return {Verdict::kFormatString};
+  if (IsShellCodeAttack(request)) return {Verdict::kShellCode};
+  if (IsOverlongRequest(request)) return {Verdict::kOverlong};
+  if (first != CaseFoldMatcher::kNone) return {Verdict::kPattern, first - 1};
+  return {};
+}
+
+std::string_view LineChecker::Description(const Verdict& verdict) const {
+  switch (verdict.kind) {
+    case Verdict::kKnownPath: return "Vulnerability_Scanning";
+    case Verdict::kFormatString: return "Possible_Format_String_Attack";
+    case Verdict::kShellCode: return "Possible_Shell_Code_Attack";
+    case Verdict::kOverlong: return "Buffer_Overflow_Attempt";
+    case Verdict::kPattern: return descriptions_[verdict.pattern];
+    case Verdict::kNone: break;
+  }
+  return {};
+}
+
+}  // namespace tervane

@@ -1,0 +1,63 @@
+// Reading a web-server log: the byte sources (plain files, gzip files,
+// standard input) and the line rules of a scan.
+//
+// Line rules: before each line every byte of value 32 or less is skipped
+// (so blank lines are no lines and leading blanks are dropped); a Ctrl-Z
+// byte (26) ends the file; a line runs up to the next CR or LF or Ctrl-Z;
+// a CR and one LF right after it are consumed together. Lines have no
+// length limit.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tervane {
+
+// A source of log bytes, read front to back.
+class LogInput {
+ public:
+  virtual ~LogInput() = default;
+  // Reads up to size bytes; 0 at the end. Throws Error on a read failure.
+  virtual size_t Read(char* buffer, size_t size) = 0;
+
+  // Opens path: "-" is standard input; a name ending in ".gz" is
+  // decompressed. Throws Error with the run time's I/O message: "File not
+  // found", "Path not found", "Access denied", or the system's text.
+  static std::unique_ptr<LogInput> Open(const std::string& path);
+  // Bytes already in memory, then (optionally) the rest of another input.
+  static std::unique_ptr<LogInput> FromMemory(std::string bytes, std::unique_ptr<LogInput> rest = nullptr);
+};
+
+// Splits an input into lines by the line rules.
+class LogReader {
+ public:
+  explicit LogReader(std::unique_ptr<LogInput> input, size_t bufferSize = 1 << 20);
+
+  // The next line; false at the end (real end or Ctrl-Z). The view stays
+  // valid until the next call.
+  bool NextLine(std::string_view& line);
+
+  // A plain line read, without skipping blanks: the bytes up to the next CR,
+  // LF or Ctrl-Z, with the line end consumed (CR LF as one); past the end
+  // the empty text.
+  std::string ReadPhysicalLine();
+
+ private:
+  // Makes at least one unread byte available; false at the end of input.
+  bool Fill();
+
+  std::unique_ptr<LogInput> input_;
+  std::vector<char> buffer_;
+  size_t begin_ = 0, end_ = 0;  // unread bytes: buffer_[begin_, end_)
+  bool inputDone_ = false;
+  bool ended_ = false;  // Ctrl-Z seen or input done and drained
+  size_t scanFrom_ = 0;  // a line's terminator search resumes here
+};
+
+// The number of lines the line rules find in input (the count pass).
+int64_t CountLines(LogInput& input);
+
+}  // namespace tervane

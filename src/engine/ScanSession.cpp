@@ -1,0 +1,192 @@
+#include "engine/ScanSession.h"
+
+#include <unordered_map>
+
+#include "engine/FieldToolkit.h"
+#include "engine/LineChecks.h"
+
+namespace tervane {
+
+namespace {
+
+constexpr const char* kFormatError = "Error: Incorrect Log File Format.";
+
+// An ip field the format check accepts: a dotted IPv4 address by the
+// toolkit's rules, or an IPv6 address (servers log IPv6 clients as such).
+bool IsMalformedClient(std::string_view field) { return IsMalformedAddress(field) && !IsIpv6Address(field); }
+
+// Restores the "no scan running" mark on every way out of Start.
+struct ScanningFlag {
+  bool& flag;
+  explicit ScanningFlag(bool& f) : flag(f) { flag = true; }
+  ~ScanningFlag() { flag = false; }
+};
+
+// Reads the start of standard input into memory, so that the sample and the
+// line loop both see it: until six lines are known to exist and six physical
+// lines are complete, or the input ends. Returns the bytes read.
+std::string ReadStart(LogInput& input) {
+  std::string prefix;
+  char chunk[1 << 16];
+  size_t ends = 0;
+  for (;;) {
+    size_t n = input.Read(chunk, sizeof chunk);
+    if (n == 0) return prefix;
+    prefix.append(chunk, n);
+    for (size_t i = 0; i < n; ++i)
+      if (chunk[i] == '\n' || chunk[i] == '\r') ++ends;
+    if (ends >= 7 && CountLines(*LogInput::FromMemory(prefix)) >= 6) return prefix;
+  }
+}
+
+}  // namespace
+
+// Status texts by code, as the case-insensitive name lookup finds them,
+// remembered per distinct status field.
+struct StatusLookup {
+  const LineList& texts;
+  std::unordered_map<std::string, std::string> cache;
+
+  const std::string& Get(std::string_view code) {
+    auto it = cache.find(std::string(code));
+    if (it != cache.end()) return it->second;
+    return cache.emplace(std::string(code), texts.Value(code)).first->second;
+  }
+};
+
+std::string LineLabelText(int64_t position, int64_t maximum) {
+  std::string text = "Line " + std::to_string(position);
+  if (maximum >= 0) text += " of " + std::to_string(maximum);
+  return text;
+}
+
+ScanSession::ScanSession(ScanHost& host, SignatureStore& store, Resolver& resolver)
+    : host_(host), store_(store), resolver_(resolver) {}
+
+void ScanSession::LoadHSClick() { store_.LoadPatterns(state.LoadBuffer, state.PatternSignatures); }
+
+void ScanSession::LoadDBClick() { store_.LoadKnownPaths(state.LoadBuffer, state.KnownPaths); }
+
+void ScanSession::Button2Click() {
+  state.CancelRequested = true;
+  host_.SetScanControls(false);
+  if (state.Sources.Count() > 0) host_.ShowSourcesWindow();
+}
+
+void ScanSession::Button1Click(const std::string& logPath, bool usevdb) {
+  if (scanning_) return;  // a click handled inside the running scan's message pumping
+  ScanningFlag running(scanning_);
+  Scan(logPath, usevdb);
+}
+
+void ScanSession::Scan(const std::string& logPath, bool usevdb) {
+  host_.SetProgressPosition(0);
+  host_.SetStatusText(0, "Attemped Attacks: 0");
+  host_.SetStatusText(1, "Compiling database...");
+  state.Sources.Clear();
+  host_.SourcesCleared();
+  host_.ProcessMessages();
+  state.PatternSignatures.Clear();
+  host_.SetSourcesLabel(state.Sources.CountLabel());
+  LoadHSClick();
+  state.KnownPaths.Clear();
+  if (usevdb) LoadDBClick();
+  host_.ClearLineLabel();
+  state.ResultLines.Clear();
+  host_.ReportCleared();
+  state.CancelRequested = false;
+  host_.SetScanControls(true);
+
+  host_.SetStatusText(1, "Initializing... (Please wait... This can take some minutes)");
+  const bool fromStdin = logPath == "-";
+  std::unique_ptr<LogInput> loopInput;
+  int64_t lineTotal = 0;
+  LineList sampleLines;
+  if (fromStdin) {
+    // One pass only: the start is kept in memory for the sample.
+    auto input = LogInput::Open(logPath);
+    std::string start = ReadStart(*input);
+    if (CountLines(*LogInput::FromMemory(start)) > 5) {
+      LogReader sample(LogInput::FromMemory(start), 1 << 16);
+      for (int i = 0; i < 6; ++i) sampleLines.Add(sample.ReadPhysicalLine());
+    }
+    loopInput = LogInput::FromMemory(std::move(start), std::move(input));
+  } else {
+    auto counting = LogInput::Open(logPath);
+    lineTotal = CountLines(*counting);
+    counting.reset();
+    if (lineTotal > 5) {
+      LogReader sample(LogInput::Open(logPath), 1 << 16);
+      for (int i = 0; i < 6; ++i) sampleLines.Add(sample.ReadPhysicalLine());
+    }
+    loopInput = LogInput::Open(logPath);
+  }
+
+  if (sampleLines.Count() == 6) {
+    const std::string& sixth = sampleLines[5];
+    if (IsMalformedClient(LineField(sixth, state.fieldMap.ip))) {
+      state.fieldMap = FieldMap::CommonLogFormat();
+      state.logfmt = kCommonLogFormat;
+      host_.FormatNameChanged(kCommonLogFormat);
+    }
+    if (state.logfmt == kCommonLogFormat && IsMalformedClient(LineField(sixth, state.fieldMap.ip))) {
+      host_.ShowMessage(kFormatError);
+      Button2Click();
+    }
+  }
+
+  LineList workingPatterns;
+  state.DefaultDocuments.LoadFromFile(state.ProgDir + "Defdoc.cfg");
+  store_.ReadStatusTexts(state.StatusTexts);
+  workingPatterns.AddAll(state.PatternSignatures);
+  const size_t patternCount = workingPatterns.Count();
+  const LineChecker checker(state.DefaultDocuments, state.KnownPaths, workingPatterns, patternCount);
+  StatusLookup status{state.StatusTexts, {}};
+  const FieldMap map = state.fieldMap;
+
+  host_.SetStatusText(1, "Analyzing log...");
+  const int64_t maximum = fromStdin ? -1 : lineTotal;
+  host_.SetProgressMaximum(maximum);
+
+  LogReader reader(std::move(loopInput));
+  int64_t position = 0;
+  std::string_view line;
+  while (reader.NextLine(line)) {
+    host_.ProcessMessages();
+    if (maximum < 0 || position < maximum) ++position;
+    host_.SetProgressPosition(position);
+    if (state.CancelRequested) {
+      host_.SetStatusText(1, "Canceled.");
+      host_.ProcessMessages();
+      return;
+    }
+    Verdict verdict = checker.CheckLine(line, map);
+    if (verdict.Fires()) RecordAlert(line, checker.Description(verdict), status);
+  }
+
+  host_.SetScanControls(false);
+  host_.SetStatusText(1, "Completed.");
+  if (state.Sources.Count() > 0) host_.ShowSourcesWindow();
+}
+
+void ScanSession::RecordAlert(std::string_view line, std::string_view description, StatusLookup& status) {
+  const FieldMap& m = state.fieldMap;
+  std::string_view ip = LineField(line, m.ip);
+  size_t index = state.ResultLines.Add(LineField(line, m.date), LineField(line, m.time), ip, LineField(line, m.method),
+                                       LineField(line, m.request), LineField(line, m.version), description,
+                                       status.Get(LineField(line, m.status)));
+  host_.AlertRecorded(index);
+  RegisterSource(std::string(ip));
+  host_.SetStatusText(0, "Attemped Attacks: " + std::to_string(state.ResultLines.Count()));
+}
+
+void ScanSession::RegisterSource(const std::string& address) {
+  if (state.Sources.IsRegistered(address)) return;
+  host_.SetStatusText(1, "Checking IP address...");
+  long position = state.Sources.Register(address, resolver_);
+  if (position >= 0) host_.SourceAdded(static_cast<size_t>(position));
+  host_.SetStatusText(1, "Analyzing log...");
+  host_.SetSourcesLabel(state.Sources.CountLabel());
+}
+
+}  // namespace tervane

@@ -1,0 +1,97 @@
+// Log format profiles: finding and loading the ".fmt" files that give the
+// field positions of a log format.
+//
+// A profile is a text file "<name>.fmt" in the Conf folder beside the
+// program, with key=value lines for the seven keys date, time, ip, method,
+// request, version and status (keys compared without regard to case, first
+// occurrence wins, values in StrToInt form). The built-in default, "Common
+// Log Format", needs no file.
+//
+// Typical start-up: ProgramFolder(), then DiscoverProfiles() for the choice
+// list; when the operator picks an entry, set the current format name and
+// call LoadProfile(). MainState/FormCreate/ChooseProfile bundle these steps
+// for a front end that keeps the state in one place.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/FieldMap.h"
+#include "engine/Text.h"
+
+namespace tervane {
+
+// The running program's folder ending in "/", from /proc/self/exe.
+// Throws Error when the link cannot be read (e.g. no /proc mounted).
+std::string ProgramFolder();
+
+// The choice-list entry for a file the profile walk found: the file name
+// (after the last "/") with every occurrence of its own extension (from its
+// last ".", dot included, compared byte-exact) removed. "x.fmt.fmt" gives
+// "x", "Name.FMT" gives "Name". std::nullopt when fileMask is not exactly
+// "*.fmt": the walk was not the profile walk, and nothing is to be listed.
+std::optional<std::string> ProfileNameFromPath(const std::string& fileFound, const std::string& fileMask);
+
+// Walks programDir + "Conf" (recursive, mask "*.fmt") and returns the choice
+// list in walker order: the files directly in Conf sorted by CompareText of
+// their paths, then each sub-folder's, depth first. Duplicate names stay.
+// A missing Conf gives an empty list. processMessages runs once per folder.
+// programDir ends with "/". Never throws unless processMessages does.
+std::vector<std::string> DiscoverProfiles(const std::string& programDir,
+                                          const std::function<void()>& processMessages = {});
+
+// The profile file LoadProfile would read for a choice entry, or std::nullopt
+// when there is none: programDir + "Conf/" + entryText + ".fmt" if that is a
+// regular file (links followed); otherwise a regular file directly in Conf
+// whose name equals entryText + ".fmt" in ASCII letters without regard to
+// case (the first in byte order when several do).
+std::optional<std::string> FindProfileFile(const std::string& programDir, const std::string& entryText);
+
+// Loads the profile of a choice entry into profileLines and fieldMap. The
+// caller sets the current format name first (it changes whatever happens).
+// - No profile file (see FindProfileFile): nothing changes.
+// - The file cannot be read: throws Error("Cannot open file <path>");
+//   profileLines and fieldMap are unchanged.
+// - Otherwise profileLines is replaced by the file's lines, then for each key
+//   in the order date, time, ip, method, request, version, status the value
+//   is converted with StrToInt and stored at once. A missing key, an empty
+//   or a malformed value throws Error("'<value>' is not a valid integer
+//   value"): the positions before it keep their new values, it and those
+//   after it keep their old ones. Every int32 value is stored as it is.
+void LoadProfile(const std::string& programDir, const std::string& entryText, LineList& profileLines,
+                 FieldMap& fieldMap);
+
+// The process-wide state the main window's creation sets up, without any
+// widget: the shared lists, the field positions, the program folder, the
+// report sort state, the current format name and the format choice list.
+struct MainState {
+  // Created empty, in this order.
+  LineList DefaultDocuments;
+  LineList ResultLines;
+  LineList ProfileLines;
+  LineList LoadBuffer;
+  LineList KnownPaths;
+  LineList PatternSignatures;
+  LineList StatusTexts;
+
+  FieldMap fieldMap = FieldMap::CommonLogFormat();
+  std::string ProgDir;                        // program folder, ending in "/"
+  int SortColumn = -1;                        // report sort state
+  bool SortAscending = true;
+  std::string logfmt = kCommonLogFormat;      // current format name
+  std::vector<std::string> FormatChoices;     // the choice list, walker order
+};
+
+// Sets state up as at start-up: fresh lists, default positions, programDir as
+// the program folder (ending in "/"), sort state -1/ascending, the name of the
+// built-in format, and the choice list from DiscoverProfiles.
+void FormCreate(MainState& state, const std::string& programDir, const std::function<void()>& processMessages = {});
+
+// The operator picked a choice entry (std::nullopt: the box reports no
+// selected entry, which counts as the empty text). Sets logfmt to the entry,
+// then LoadProfile with the state's lists; throws as LoadProfile does.
+void ChooseProfile(MainState& state, const std::optional<std::string>& selectedEntry);
+
+}  // namespace tervane
