@@ -34,6 +34,8 @@ std::ostream& operator<<(std::ostream& os, const Event& e) {
 // Records every event; paths are shown with the given prefix replaced by
 // "R/" so that expectations read like the tree they describe.
 struct Recorder {
+  explicit Recorder(std::string rootPrefix) : prefix(std::move(rootPrefix)) {}
+
   std::string prefix;
   std::vector<Event> events;
   bool inProgressSeen = true;
@@ -178,11 +180,15 @@ TEST(TreeScanner, ReportsWhatTheAttributeAndMaskRulesLetThrough) {
     if (recursive) expectedFiles.push_back("R/sub/deep.fmt");
     EXPECT_EQ(rec.Files(), expectedFiles);
     std::vector<std::string> dirs;
-    for (const Event& e : rec.events)
+    for (const Event& e : rec.events) {
       if (e.kind == "dir") dirs.push_back(e.path);
+    }
     EXPECT_EQ(dirs, (std::vector<std::string>{"R/", "R/dir.fmt/", "R/sub/"}));
-    for (const Event& e : rec.events)
-      if (e.path == "R/link.fmt") EXPECT_EQ(e.size, 5);
+    for (const Event& e : rec.events) {
+      if (e.path == "R/link.fmt") {
+        EXPECT_EQ(e.size, 5);
+      }
+    }
   }
 }
 
