@@ -221,7 +221,8 @@ TEST(DataFile, DamagedContainersEndTheSearchOrFailCleanly) {
 TEST(DataFile, AKeyThatDiffersOnlyLaterReadsGarbledButEndsCleanly) {
   const std::string bytes = Build({{"Good.txt", "ce", "payload"}}, "0123456789abcdef");
   TDataFile reader(ContainerBytes{bytes}, "");
-  reader.SetKey("012XXXXXXXXXXXXX");  // the tag survives, the names do not
+  // Key character 5 touches name bytes but neither the tag nor DataSize.
+  reader.SetKey("01234X6789abcdef");
   std::string payload;
   EXPECT_EQ(reader.ReadEntry("Good.txt", "ce", payload), -1);
 }
