@@ -53,7 +53,9 @@ class GzipInput : public LogInput {
   size_t Read(char* buffer, size_t size) override {
     if (size > (1u << 30)) size = 1u << 30;
     int n = gzread(file_, buffer, static_cast<unsigned>(size));
-    if (n < 0) {
+    int state = Z_OK;
+    if (n <= 0) gzerror(file_, &state);
+    if (n < 0 || (state != Z_OK && state != Z_STREAM_END)) {
       int code = 0;
       const char* message = gzerror(file_, &code);
       throw Error(code == Z_ERRNO ? std::strerror(errno) : std::string("Compressed data error: ") + message);

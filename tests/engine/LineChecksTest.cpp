@@ -1,0 +1,147 @@
+#include "engine/LineChecks.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "engine/FieldToolkit.h"
+
+namespace tervane {
+namespace {
+
+LineList KnownIndex(std::initializer_list<const char*> paths) {
+  LineList index;
+  for (const char* p : paths) index.Add(HexEncode(p) + "=1");
+  return index;
+}
+
+LineList Patterns(std::initializer_list<const char*> lines) {
+  LineList list;
+  for (const char* l : lines) list.Add(l);
+  list.Add("< Cross_Site_Scripting_Attack");
+  list.Add("> Cross_Site_Scripting_Attack");
+  return list;
+}
+
+std::string Describe(const LineChecker& checker, std::string_view request) {
+  Verdict v = checker.CheckRequest(request);
+  return v.Fires() ? std::string(checker.Description(v)) : "-";
+}
+
+TEST(LineChecks, BuiltInTests) {
+  LineChecker checker(LineList(), LineList(), Patterns({}), 2);
+  struct Case {
+    std::string request, expected;
+  } cases[] = {
+      {"/cgi-bin/a.cgi?%n%n", "Possible_Format_String_Attack"},
+      {"/a%20b%20c", "-"},
+      {"/a%2e%2e/", "-"},
+      {"/a%n", "-"},
+      {"%n%", "-"},
+      {"/a%20/b?%n%n", "-"},
+      {"/a?\\x90\\x90\\x90", "Possible_Shell_Code_Attack"},
+      {"/a?\\X90\\X90\\X90", "Possible_Shell_Code_Attack"},
+      {"/box/box/box", "Possible_Shell_Code_Attack"},
+      {"/index.html", "-"},
+      {"/x/\\x90\\x90\\x90", "-"},
+      {"/" + std::string(1023, 'a'), "-"},
+      {"/" + std::string(1024, 'a'), "Buffer_Overflow_Attempt"},
+      {"/a<b", "Cross_Site_Scripting_Attack"},
+      {"", "-"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Describe(checker, c.request), c.expected) << c.request.substr(0, 40);
+}
+
+TEST(LineChecks, OrderExemptionKnownPathsAndPatterns) {
+  LineList docs({"index.html", "Default.htm", ""});
+  LineChecker checker(docs, KnownIndex({"/cgi-bin/phf", "/Admin", "/a/../b"}),
+                      Patterns({"union+select SQL_Injection", "../ Directory_Traversal", "etc/passwd File_Access",
+                                "noDescription", " leading_space_never_fires"}),
+                      7);
+  struct Case {
+    std::string request, expected;
+  } cases[] = {
+      {"/cgi-bin/phf", "Vulnerability_Scanning"},
+      {"/cgi-bin/phf?Qalias=x", "-"},           // a query part is not the listed path
+      {"/CGI-BIN/PHF", "-"},                    // letter case counts
+      {"/Admin", "Vulnerability_Scanning"},
+      {"/x?q=1+UNION+SELECT+1", "SQL_Injection"},  // patterns ignore case
+      {"/../etc/passwd", "Directory_Traversal"},   // the first pattern in list order wins
+      {"/etc/passwd/..", "File_Access"},
+      {"/INDEX.HTML?q=<script>", "-"},             // a default document exempts everything
+      {"/a/index.html.bak/../", "-"},
+      {"/default.htm", "-"},                       // a stored name with capitals never matches
+      {"/Default.htm", "-"},
+      {"/x/nodescription", ""},                    // a line without a space: empty description
+      {"/a/../b", "Vulnerability_Scanning"},           // known paths come before patterns
+      {"/?<%n%n", "Possible_Format_String_Attack"},  // built-ins too
+      {"/leading_space_never_fires", "-"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Describe(checker, c.request), c.expected) << c.request;
+}
+
+TEST(LineChecks, KnownIndexFollowsTheFirstLineOfAName) {
+  LineList index({HexEncode("/a") + "=0", HexEncode("/a") + "=1", "2f62=1", "=1", "zz=1"});
+  LineChecker checker(LineList(), index, LineList(), 0);
+  EXPECT_FALSE(checker.CheckRequest("/a").Fires());     // its first line says 0
+  EXPECT_TRUE(checker.CheckRequest("/b").Fires());      // hex names compare without regard to case
+  EXPECT_TRUE(checker.CheckRequest("").Fires());        // the empty path
+  // Without pattern lines the built-in tests never run.
+  EXPECT_FALSE(checker.CheckRequest("/%n%n").Fires());
+}
+
+TEST(LineChecks, OnlyTheCountedPatternsTakePart) {
+  LineChecker checker(LineList(), LineList(), LineList({"aaa First", "bbb Second"}), 1);
+  EXPECT_TRUE(checker.CheckRequest("/aaa").Fires());
+  EXPECT_FALSE(checker.CheckRequest("/bbb").Fires());
+}
+
+TEST(LineField, TakesTheLowEightBitsOfAPosition) {
+  std::string line = "1.2.3.4 - - [d t] \"GET /a HTTP/1.0\" 200 5";
+  EXPECT_EQ(LineField(line, 7), "/a");
+  EXPECT_EQ(LineField(line, 257), "1.2.3.4");
+  EXPECT_EQ(LineField(line, 0), "");
+  EXPECT_EQ(LineField(line, 12), "");
+  EXPECT_EQ(LineField(line, -3), "");  // field 253
+}
+
+// The checks exactly as the scan describes them, one step at a time: the
+// compiled checker must agree with it on every request.
+std::string Reference(std::string_view request, const LineList& docs, const LineList& known, const LineList& patterns) {
+  bool mayAlert = true;
+  std::string lower = LowerCase(request);
+  for (const std::string& doc : docs.Lines())
+    if (!doc.empty() && lower.find(doc) != std::string::npos) mayAlert = false;
+  if (known.Value(HexEncode(request)) == "1" && mayAlert) return "Vulnerability_Scanning";
+  std::string upper = UpperCase(request);
+  for (const std::string& line : patterns.Lines()) {
+    if (!mayAlert) break;
+    if (ExtractField(request, '%', 2).size() == 1 && ExtractField(request, '%', 3).size() == 1)
+      return "Possible_Format_String_Attack";
+    if (ExtractField(lower, 'x', 2).size() == 3 && ExtractField(lower, 'x', 3).size() == 3)
+      return "Possible_Shell_Code_Attack";
+    if (request.size() > 1024) return "Buffer_Overflow_Attempt";
+    std::string pattern = ExtractField(UpperCase(line), ' ', 1);
+    if (!pattern.empty() && upper.find(pattern) != std::string::npos) return ExtractField(line, ' ', 2);
+  }
+  return "-";
+}
+
+TEST(LineChecks, AgreesWithTheStepByStepChecksOnRandomRequests) {
+  const LineList docs({"index.html", "ab", "Q"});
+  const LineList known = KnownIndex({"/a", "/Ab", "/x%"});
+  const LineList patterns = Patterns({"aab P1", "ba P2", "A P3x", "%2 P4", "bab P5", "x P6"});
+  const LineChecker checker(docs, known, patterns, patterns.Count());
+  const std::string alphabet = "aAbBxX%/2<q.";
+  std::mt19937 random(7);
+  for (int i = 0; i < 20000; ++i) {
+    std::string request;
+    size_t length = random() % 14;
+    if (random() % 500 == 0) length = 1020 + random() % 10;
+    for (size_t k = 0; k < length; ++k) request += alphabet[random() % alphabet.size()];
+    ASSERT_EQ(Describe(checker, request), Reference(request, docs, known, patterns)) << request;
+  }
+}
+
+}  // namespace
+}  // namespace tervane
