@@ -39,7 +39,7 @@ class SigTool : public ::testing::Test {
 
   Result Run(const std::vector<std::string>& args, const std::string& tool = "") const {
     std::string command = Quote(tool.empty() ? tool_ : tool);
-    for (const std::string& a : args) command += " " + Quote(a);
+    for (const std::string& a : args) command.append(" ").append(Quote(a));
     command += " >" + Quote(work_.File("out")) + " 2>" + Quote(work_.File("err")) + " </dev/null";
     Result r;
     int raw = std::system(command.c_str());

@@ -39,6 +39,9 @@ class ProgramFolder {
   TempDir dir_;
 };
 
+// "/" followed by the entry name: a path line unique to the entry.
+std::string Path(std::string_view entry) { return std::string("/").append(entry); }
+
 TEntryHeader BadTag() {
   TEntryHeader h;
   h.Tag = 0;
@@ -95,13 +98,13 @@ TEST(SignatureSets, KnownPathEntriesAreReadInTableOrderAndIndexed) {
   ProgramFolder folder;
   std::vector<std::pair<std::string, std::string>> records = {{"Winroots.ext.txt", "/decoy"}};
   for (auto it = kKnownPathEntries.rbegin(); it != kKnownPathEntries.rend(); ++it)
-    records.emplace_back(std::string(*it), "/" + std::string(*it) + "\n");
+    records.emplace_back(std::string(*it), Path(*it) + "\n");
   folder.Write("Sigvault.dat", kKeys.known, records);
 
   LineList buffer, known;
   LoadDBClick(folder.Dir(), kKeys, buffer, known);
   Lines expected;
-  for (std::string_view entry : kKnownPathEntries) expected.push_back(HexEncode("/" + std::string(entry)) + "=1");
+  for (std::string_view entry : kKnownPathEntries) expected.push_back(HexEncode(Path(entry)) + "=1");
   EXPECT_EQ(known.Lines(), expected);
   EXPECT_EQ(expected[33], HexEncode("/Winroots.ext") + "=1");
 }
