@@ -150,9 +150,11 @@ void ScanSession::Scan(const std::string& logPath, bool usevdb) {
 
   LogReader reader(std::move(loopInput));
   int64_t position = 0;
+  lineNumber_ = 0;
   std::string_view line;
   while (reader.NextLine(line)) {
     host_.ProcessMessages();
+    ++lineNumber_;
     if (maximum < 0 || position < maximum) ++position;
     host_.SetProgressPosition(position);
     if (state.CancelRequested) {

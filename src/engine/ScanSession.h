@@ -102,6 +102,9 @@ class ScanSession {
   void LoadDBClick();
 
   bool Scanning() const { return scanning_; }
+  // The number of the line being checked (1 for the first line read),
+  // counting on past the progress maximum; valid during a scan.
+  int64_t LineNumber() const { return lineNumber_; }
   // Lines per worker batch; the alerts and every host call stay in line order.
   void SetThreads(unsigned threads) { threads_ = threads; }
 
@@ -114,6 +117,7 @@ class ScanSession {
   SignatureStore& store_;
   Resolver& resolver_;
   bool scanning_ = false;
+  int64_t lineNumber_ = 0;
   unsigned threads_ = 0;  // 0: as many as the machine has
 };
 

@@ -1,0 +1,316 @@
+#include "cli/ScanCommand.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+
+#include "engine/ScanSession.h"
+#include "engine/Text.h"
+#include "profiles/FormatProfiles.h"
+#include "signatures/ContainerStore.h"
+
+namespace tervane::cli {
+
+namespace {
+
+std::atomic<bool> interruptRequested{false};
+
+std::string Escaped(std::string_view text, bool forTerminal) {
+  if (!forTerminal) return std::string(text);
+  std::string out;
+  out.reserve(text.size());
+  static constexpr char kHex[] = "0123456789abcdef";
+  for (char c : text) {
+    auto b = static_cast<unsigned char>(c);
+    if (b < 32 || b == 127) {
+      out += "\\x";
+      out += kHex[b >> 4];
+      out += kHex[b & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+void AppendJsonString(std::string& out, std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += '"';
+  for (char c : text) {
+    auto b = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (b < 32 || b >= 127) {
+      // Log bytes need not be UTF-8: every byte above 126 stands for itself (Latin-1).
+      out += "\\u00";
+      out += kHex[b >> 4];
+      out += kHex[b & 15];
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+}
+
+// The command line's face of the scan: alerts to out, status and progress to err.
+class ConsoleHost : public ScanHost {
+ public:
+  ConsoleHost(const ScanOptions& options, FILE* out, FILE* err)
+      : options_(options), out_(out), err_(err), outTty_(isatty(fileno(out))), errTty_(isatty(fileno(err))) {}
+
+  void Attach(ScanSession& session) { session_ = &session; }
+  bool Interrupted() const { return interrupted_; }
+  bool FormatError() const { return formatError_; }
+
+  void ProcessMessages() override {
+    if (interruptRequested.load(std::memory_order_relaxed) && !interrupted_) {
+      interrupted_ = true;
+      session_->Button2Click();
+    }
+  }
+  void SetStatusText(int panel, const std::string& text) override {
+    if (panel != 1 || options_.quiet) return;
+    // The lookup texts come and go around every new address: not worth a line each.
+    if (text == "Checking IP address..." || text == lastStatus_) return;
+    lastStatus_ = text;
+    ClearProgress();
+    std::fprintf(err_, "%s\n", text.c_str());
+  }
+  void SetProgressMaximum(int64_t maximum) override {
+    maximum_ = maximum;
+    started_ = std::chrono::steady_clock::now();
+  }
+  void SetProgressPosition(int64_t position) override {
+    if (!errTty_ || options_.quiet || (++calls_ & 0xFFFF) != 0) return;
+    auto now = std::chrono::steady_clock::now();
+    if (now - lastDraw_ < std::chrono::milliseconds(200)) return;
+    lastDraw_ = now;
+    DrawProgress(position, now);
+  }
+  void ShowMessage(const std::string& text) override {
+    ClearProgress();
+    std::fprintf(err_, "%s\n", text.c_str());
+    formatError_ = true;
+  }
+  void AlertRecorded(size_t index) override {
+    const AlertList& alerts = session_->state.ResultLines;
+    if (options_.json) {
+      AlertCells c = alerts.Cells(index);
+      std::string line = "{\"line\": " + std::to_string(session_->LineNumber());
+      const char* names[] = {"date_time", "ip", "request", "description", "status"};
+      for (int i = 0; i < 5; ++i) {
+        line += ", \"";
+        line += names[i];
+        line += "\": ";
+        AppendJsonString(line, c[i]);
+      }
+      line += "}\n";
+      std::fwrite(line.data(), 1, line.size(), out_);
+    } else {
+      std::string line = Escaped(alerts.ResultLine(index), outTty_);
+      line += '\n';
+      std::fwrite(line.data(), 1, line.size(), out_);
+    }
+    if (outTty_) ClearProgress();
+  }
+
+  void Finish() {
+    ClearProgress();
+    std::fflush(out_);
+  }
+
+ private:
+  void DrawProgress(int64_t position, std::chrono::steady_clock::time_point now) {
+    double seconds = std::chrono::duration<double>(now - started_).count();
+    double rate = seconds > 0 ? static_cast<double>(session_->LineNumber()) / seconds : 0;
+    char text[160];
+    if (maximum_ > 0)
+      std::snprintf(text, sizeof text, "\r%s (%3.0f%%) %.0f lines/s ", LineLabelText(position, maximum_).c_str(),
+                    100.0 * static_cast<double>(position) / static_cast<double>(maximum_), rate);
+    else
+      std::snprintf(text, sizeof text, "\r%s %.0f lines/s ", LineLabelText(position, maximum_).c_str(), rate);
+    std::fputs(text, err_);
+    progressShown_ = true;
+  }
+  void ClearProgress() {
+    if (!progressShown_) return;
+    std::fputs("\r\033[K", err_);
+    progressShown_ = false;
+  }
+
+  const ScanOptions& options_;
+  FILE* out_;
+  FILE* err_;
+  bool outTty_, errTty_;
+  ScanSession* session_ = nullptr;
+  bool interrupted_ = false, formatError_ = false, progressShown_ = false;
+  std::string lastStatus_;
+  int64_t maximum_ = 0;
+  uint64_t calls_ = 0;
+  std::chrono::steady_clock::time_point started_{}, lastDraw_{};
+};
+
+std::string WithSlash(std::string dir) {
+  if (dir.empty()) dir = ".";
+  if (dir.back() != '/') dir += '/';
+  return dir;
+}
+
+void SigintHandler(int) {
+  interruptRequested.store(true);
+  std::signal(SIGINT, SIG_DFL);  // a second Ctrl-C ends the process at once
+}
+
+}  // namespace
+
+void RequestInterrupt() { interruptRequested.store(true); }
+
+std::string ScanUsage() {
+  return R"(Usage: tervane-scan [options] LOG
+Scans a web-server access log for attack attempts and prints one result line
+per alert:
+  DATE TIME - IP - METHOD REQUEST VERSION - DESCRIPTION - STATUS
+LOG "-" reads standard input (then without a line count); a name ending in
+".gz" is decompressed on the fly.
+
+Options:
+  --format NAME      the log format: a profile of the Conf folder beside the
+                     program (default "Common Log Format", built in)
+  --list-formats     list the known formats and exit
+  --known            also use the known attack signatures (exact vulnerable
+                     paths: "Use Known Attack Signatures")
+  --results FILE     write the results file (one CR LF line per alert)
+  --sources FILE     write the intruder address list (sorted, CR LF lines)
+  --no-resolve       list addresses without reverse DNS lookups
+  --json             print one JSON object per alert instead of the result
+                     line: line, date_time, ip, request, description, status
+  --threads N        worker threads for the checks (default: all cores)
+  --program-dir DIR  take signatures, profiles, Keys.cfg and Defdoc.cfg from
+                     DIR instead of the program's own folder
+  -q, --quiet        no status texts or progress on standard error
+  -h, --help         show this help
+
+Standard error carries the status texts ("Analyzing log...", "Completed."),
+a progress line when it is a terminal, and error messages.
+Ctrl-C stops the scan like the Stop button: it ends "Canceled." and the
+--results and --sources files still receive what was found so far.
+
+Exit status: 0 completed without alerts, 1 completed with alerts, 2 error
+(e.g. "Error: Incorrect Log File Format.", "Invalid file format.",
+"Cannot open file ..."), 130 interrupted.
+)";
+}
+
+ScanOptions ParseScanOptions(const std::vector<std::string>& args) {
+  ScanOptions options;
+  std::vector<std::string> positional;
+  auto value = [&](size_t& i, const std::string& name) -> std::string {
+    if (i + 1 >= args.size()) throw Error("option " + name + " needs a value");
+    return args[++i];
+  };
+  bool optionsEnded = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (optionsEnded || a == "-" || a.empty() || a[0] != '-') {
+      positional.push_back(a);
+    } else if (a == "--") {
+      optionsEnded = true;
+    } else if (a == "--format") {
+      options.format = value(i, a);
+    } else if (a == "--list-formats") {
+      options.listFormats = true;
+    } else if (a == "--known") {
+      options.known = true;
+    } else if (a == "--results") {
+      options.resultsPath = value(i, a);
+    } else if (a == "--sources") {
+      options.sourcesPath = value(i, a);
+    } else if (a == "--program-dir") {
+      options.programDir = WithSlash(value(i, a));
+    } else if (a == "--no-resolve") {
+      options.resolve = false;
+    } else if (a == "--json") {
+      options.json = true;
+    } else if (a == "--threads") {
+      std::string text = value(i, a);
+      int32_t n = 0;
+      try {
+        n = StrToInt(text);
+      } catch (const Error&) {
+        n = -1;
+      }
+      if (n < 1 || n > 256) throw Error("--threads needs a number from 1 to 256, not '" + text + "'");
+      options.threads = static_cast<unsigned>(n);
+    } else if (a == "-q" || a == "--quiet") {
+      options.quiet = true;
+    } else if (a == "-h" || a == "--help") {
+      options.help = true;
+    } else {
+      throw Error("unknown option " + a + " (see --help)");
+    }
+  }
+  if (options.help || options.listFormats) return options;
+  if (positional.size() != 1) throw Error(positional.empty() ? "no log named (see --help)" : "more than one log named");
+  options.logPath = positional[0];
+  return options;
+}
+
+int RunScan(const ScanOptions& options, FILE* out, FILE* err) {
+  if (options.help) {
+    std::fputs(ScanUsage().c_str(), out);
+    return kNoAlerts;
+  }
+  const std::string programDir = options.programDir.empty() ? ProgramFolder() : options.programDir;
+  std::vector<std::string> formats = DiscoverProfiles(programDir);
+  if (options.listFormats) {
+    std::fprintf(out, "%s\n", kCommonLogFormat);
+    for (const std::string& name : formats)
+      if (name != kCommonLogFormat) std::fprintf(out, "%s\n", name.c_str());
+    return kNoAlerts;
+  }
+
+  ConsoleHost host(options, out, err);
+  ContainerSignatureStore store(programDir);
+  SystemResolver systemResolver;
+  NoResolver noResolver;
+  ScanSession session(host, store, options.resolve ? static_cast<Resolver&>(systemResolver) : noResolver);
+  host.Attach(session);
+  session.state.ProgDir = programDir;
+  session.SetThreads(options.threads);
+
+  if (!options.format.empty() && options.format != kCommonLogFormat) {
+    bool found = false;
+    for (const std::string& name : formats) found = found || name == options.format;
+    if (!found) {
+      std::string message = "unknown format \"" + options.format + "\"; known formats:\n  " + kCommonLogFormat;
+      for (const std::string& name : formats) message += "\n  " + name;
+      throw Error(message);
+    }
+    session.state.logfmt = options.format;
+    LoadProfile(programDir, options.format, session.state.ProfileLines, session.state.fieldMap);
+  }
+
+  interruptRequested.store(false);
+  auto previous = std::signal(SIGINT, SigintHandler);
+  struct RestoreSignal {
+    void (*handler)(int);
+    ~RestoreSignal() { std::signal(SIGINT, handler); }
+  } restore{previous};
+
+  session.Button1Click(options.logPath, options.known);
+  host.Finish();
+
+  // A format error ends like Stop, but it is a failure: nothing is written.
+  if (host.FormatError()) return kFailure;
+  if (!options.resultsPath.empty()) session.state.ResultLines.SaveToFile(options.resultsPath);
+  if (!options.sourcesPath.empty()) session.state.Sources.SaveToFile(options.sourcesPath);
+  if (!options.quiet) std::fprintf(err, "%s\n", session.state.Sources.CountLabel().c_str());
+  if (host.Interrupted()) return kInterrupted;
+  return session.state.ResultLines.Empty() ? kNoAlerts : kAlerts;
+}
+
+}  // namespace tervane::cli

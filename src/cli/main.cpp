@@ -1,0 +1,24 @@
+// tervane-scan: scans a web-server access log for attack attempts.
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "cli/ScanCommand.h"
+#include "engine/Text.h"
+
+int main(int argc, char** argv) {
+  using namespace tervane::cli;
+  static char outBuffer[1 << 16];
+  std::setvbuf(stdout, outBuffer, _IOFBF, sizeof outBuffer);
+  try {
+    ScanOptions options = ParseScanOptions(std::vector<std::string>(argv + 1, argv + argc));
+    int status = RunScan(options, stdout, stderr);
+    if (std::fflush(stdout) != 0) throw tervane::StreamWriteError();
+    return status;
+  } catch (const std::exception& e) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "tervane-scan: %s\n", e.what());
+    return kFailure;
+  }
+}

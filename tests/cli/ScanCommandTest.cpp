@@ -1,0 +1,159 @@
+// End-to-end runs of the built tervane-scan on small logs and program folders.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <chrono>
+#include <thread>
+
+#include "cli/ScanCommand.h"
+#include "engine/Text.h"
+#include "support/Process.h"
+#include "support/ProgramFolder.h"
+
+namespace tervane {
+namespace {
+
+using test::ProgramFolder;
+using test::ReadFile;
+using test::RunProgram;
+
+std::string Clf(const std::string& ip, const std::string& request, const std::string& status = "200") {
+  return ip + " - - [10/Oct/2026:13:55:36 -0700] \"GET " + request + " HTTP/1.1\" " + status + " 512";
+}
+
+class ScanCommandTest : public ::testing::Test {
+ protected:
+  ProgramFolder program;
+  std::vector<std::string> Args(std::initializer_list<std::string> extra) {
+    std::vector<std::string> args{"--program-dir", program.Path(), "--no-resolve"};
+    args.insert(args.end(), extra);
+    return args;
+  }
+};
+
+TEST_F(ScanCommandTest, PrintsResultLinesAndWritesBothFiles) {
+  std::string log = program.Write("access.log", Clf("192.0.2.9", "/a/../b") + "\n" + Clf("10.0.0.1", "/fine") +
+                                                    "\r\n" + Clf("10.0.0.1", "/q?union+select+1", "404") + "\n" +
+                                                    Clf("192.0.2.9", "/cgi-bin/phf") + "\n");
+  auto r = RunProgram("tervane-scan",
+                      Args({"--known", "--results", program.File("r.txt"), "--sources", program.File("s.txt"), log}));
+  EXPECT_EQ(r.status, 1) << r.err;
+  const std::string expected =
+      "[10/Oct/2026:13:55:36 -0700] - 192.0.2.9 - \"GET /a/../b HTTP/1.1\" - Directory_Traversal_Attempt - 200 OK\n"
+      "[10/Oct/2026:13:55:36 -0700] - 10.0.0.1 - \"GET /q?union+select+1 HTTP/1.1\" - SQL_Injection_Attempt - 404 Not "
+      "Found\n"
+      "[10/Oct/2026:13:55:36 -0700] - 192.0.2.9 - \"GET /cgi-bin/phf HTTP/1.1\" - Vulnerability_Scanning - 200 OK\n";
+  EXPECT_EQ(r.out, expected);
+  std::string crlf;
+  for (char c : expected) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  EXPECT_EQ(ReadFile(program.File("r.txt")), crlf);
+  EXPECT_EQ(ReadFile(program.File("s.txt")), "10.0.0.1\r\n192.0.2.9\r\n");
+  EXPECT_NE(r.err.find("Analyzing log..."), std::string::npos);
+  EXPECT_NE(r.err.find("Completed."), std::string::npos);
+  EXPECT_NE(r.err.find("2 IP address(es)"), std::string::npos);
+
+  // Without --known the path is no alert; no alerts at all is status 0.
+  auto plain = RunProgram("tervane-scan", Args({log}));
+  EXPECT_EQ(plain.out.find("Vulnerability_Scanning"), std::string::npos);
+  std::string clean = program.Write("clean.log", Clf("10.0.0.1", "/fine") + "\n");
+  EXPECT_EQ(RunProgram("tervane-scan", Args({clean})).status, 0);
+}
+
+TEST_F(ScanCommandTest, JsonAndStandardInputAndGzip) {
+  std::string text = "\n" + Clf("192.0.2.9", "/x?\"<\x01") + "\n";
+  auto r = RunProgram("tervane-scan", Args({"--json", "-"}), text);
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(r.out,
+            "{\"line\": 1, \"date_time\": \"[10/Oct/2026:13:55:36 -0700]\", \"ip\": \"192.0.2.9\", \"request\": "
+            "\"\\\"GET /x?\\\"<\\u0001 HTTP/1.1\\\"\", \"description\": \"Cross_Site_Scripting_Attack\", \"status\": "
+            "\"200 OK\"}\n");
+
+  std::string gz = program.File("access.log.gz");
+  gzFile out = gzopen(gz.c_str(), "wb");
+  std::string line = Clf("192.0.2.9", "/<") + "\n";
+  gzwrite(out, line.data(), static_cast<unsigned>(line.size()));
+  gzclose(out);
+  auto z = RunProgram("tervane-scan", Args({gz}));
+  EXPECT_EQ(z.status, 1) << z.err;
+  EXPECT_NE(z.out.find("Cross_Site_Scripting_Attack"), std::string::npos);
+}
+
+TEST_F(ScanCommandTest, FormatsAreChosenByName) {
+  std::string lines;
+  for (int i = 0; i < 6; ++i) lines += "www.example.org " + Clf("192.0.2.9", "/<") + "\n";
+  std::string log = program.Write("vhost.log", lines);
+  auto r = RunProgram("tervane-scan", Args({"--format", "Vhost", log}));
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.out.find("- 192.0.2.9 -"), std::string::npos);
+
+  auto list = RunProgram("tervane-scan", Args({"--list-formats"}));
+  EXPECT_EQ(list.out, "Common Log Format\nVhost\n");
+
+  auto unknown = RunProgram("tervane-scan", Args({"--format", "Nope", log}));
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_NE(unknown.err.find("Vhost"), std::string::npos);
+
+  // The wrong format for the log: the format error, nothing written.
+  auto wrong = RunProgram("tervane-scan", Args({"--results", program.File("r.txt"), log}));
+  EXPECT_EQ(wrong.status, 2);
+  EXPECT_NE(wrong.err.find("Error: Incorrect Log File Format."), std::string::npos);
+  EXPECT_NE(wrong.err.find("Canceled."), std::string::npos);
+  EXPECT_FALSE(access(program.File("r.txt").c_str(), F_OK) == 0);
+}
+
+TEST_F(ScanCommandTest, ErrorsGiveStatusTwoAndTheirText) {
+  auto missing = RunProgram("tervane-scan", Args({program.File("missing.log")}));
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_NE(missing.err.find("File not found"), std::string::npos);
+
+  std::string log = program.Write("access.log", Clf("192.0.2.9", "/<") + "\n");
+  program.Write("Vorlish.dat", std::string(200, 'x'));
+  auto broken = RunProgram("tervane-scan", Args({log}));
+  EXPECT_EQ(broken.status, 2);
+  EXPECT_NE(broken.err.find("Invalid file format."), std::string::npos);
+
+  unlink(program.File("Keys.cfg").c_str());
+  auto keys = RunProgram("tervane-scan", Args({log}));
+  EXPECT_EQ(keys.status, 2);
+  EXPECT_NE(keys.err.find("Keys.cfg"), std::string::npos);
+
+  EXPECT_EQ(RunProgram("tervane-scan", {"--bogus"}).status, 2);
+  EXPECT_EQ(RunProgram("tervane-scan", {}).status, 2);
+  auto help = RunProgram("tervane-scan", {"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("--results"), std::string::npos);
+}
+
+TEST_F(ScanCommandTest, CtrlCStopsTheScanAndKeepsWhatWasFound) {
+  std::string start;
+  for (int i = 0; i < 8; ++i) start += Clf("192.0.2.9", "/<") + "\n";
+  auto r = RunProgram(
+      "tervane-scan", Args({"--results", program.File("r.txt"), "-"}), start,
+      [](int pid, int stdinFd, const std::function<std::string()>& err) {
+        for (int i = 0; i < 500 && err().find("Analyzing log...") == std::string::npos; ++i)
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        kill(pid, SIGINT);
+        std::string more = Clf("192.0.2.9", "/<") + "\n";
+        (void)!write(stdinFd, more.data(), more.size());
+      });
+  EXPECT_EQ(r.status, 130) << r.err;
+  EXPECT_NE(r.err.find("Canceled."), std::string::npos);
+  std::string results = ReadFile(program.File("r.txt"));
+  EXPECT_LE(std::count(results.begin(), results.end(), '\n'), 8);
+}
+
+TEST(ScanOptions, ParsesIntoOneOptionsObject) {
+  auto o = cli::ParseScanOptions({"--known", "--threads", "3", "--program-dir", "/opt/t", "--", "-x.log"});
+  EXPECT_TRUE(o.known);
+  EXPECT_EQ(o.threads, 3u);
+  EXPECT_EQ(o.programDir, "/opt/t/");
+  EXPECT_EQ(o.logPath, "-x.log");
+  EXPECT_THROW(cli::ParseScanOptions({"--threads", "0", "a"}), Error);
+  EXPECT_THROW(cli::ParseScanOptions({"a", "b"}), Error);
+  EXPECT_THROW(cli::ParseScanOptions({"--results"}), Error);
+}
+
+}  // namespace
+}  // namespace tervane
