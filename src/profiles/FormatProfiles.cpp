@@ -51,7 +51,8 @@ std::string ProgramFolder() {
 std::optional<std::string> ProfileNameFromPath(const std::string& fileFound, const std::string& fileMask) {
   if (fileMask != kProfileMask) return std::nullopt;
   const size_t slash = fileFound.rfind('/');
-  const std::string_view name = std::string_view(fileFound).substr(slash == std::string::npos ? 0 : slash + 1);
+  const std::string_view name =
+      std::string_view(fileFound).substr(slash == std::string::npos ? 0 : slash + 1);
   const size_t dot = name.rfind('.');
   const std::string_view extension = dot == std::string_view::npos ? std::string_view() : name.substr(dot);
   return ReplaceAll(name, extension, "");
@@ -65,7 +66,8 @@ std::vector<std::string> DiscoverProfiles(const std::string& programDir,
   scanner.FileMask = kProfileMask;
   scanner.ProcessMessages = processMessages;
   scanner.OnFileFound = [&choices](TTreeScanner& sender) {
-    if (auto name = ProfileNameFromPath(sender.FileFound, sender.FileMask)) choices.push_back(std::move(*name));
+    if (auto name = ProfileNameFromPath(sender.FileFound, sender.FileMask))
+      choices.push_back(std::move(*name));
   };
   scanner.StartSearch();
   return choices;
@@ -73,7 +75,8 @@ std::vector<std::string> DiscoverProfiles(const std::string& programDir,
 
 std::optional<std::string> FindProfileFile(const std::string& programDir, const std::string& entryText) {
   // An embedded NUL would cut the path short and name some other file.
-  if (entryText.find('\0') != std::string::npos || programDir.find('\0') != std::string::npos) return std::nullopt;
+  if (entryText.find('\0') != std::string::npos || programDir.find('\0') != std::string::npos)
+    return std::nullopt;
   const std::string confDir = programDir + "Conf/";
   const std::string fileName = entryText + kProfileExtension;
   if (IsRegularFile(confDir + fileName)) return confDir + fileName;
@@ -110,7 +113,8 @@ void LoadProfile(const std::string& programDir, const std::string& entryText, Li
   fieldMap.status = StrToInt(profileLines.Value("status"));
 }
 
-void FormCreate(MainState& state, const std::string& programDir, const std::function<void()>& processMessages) {
+void FormCreate(MainState& state, const std::string& programDir,
+                const std::function<void()>& processMessages) {
   state.DefaultDocuments.Clear();
   state.ResultLines.Clear();
   state.ProfileLines.Clear();

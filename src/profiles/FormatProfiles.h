@@ -77,17 +77,18 @@ struct MainState {
   LineList StatusTexts;
 
   FieldMap fieldMap = FieldMap::CommonLogFormat();
-  std::string ProgDir;                        // program folder, ending in "/"
-  int SortColumn = -1;                        // report sort state
+  std::string ProgDir;  // program folder, ending in "/"
+  int SortColumn = -1;  // report sort state
   bool SortAscending = true;
-  std::string logfmt = kCommonLogFormat;      // current format name
-  std::vector<std::string> FormatChoices;     // the choice list, walker order
+  std::string logfmt = kCommonLogFormat;   // current format name
+  std::vector<std::string> FormatChoices;  // the choice list, walker order
 };
 
 // Sets state up as at start-up: fresh lists, default positions, programDir as
 // the program folder (ending in "/"), sort state -1/ascending, the name of the
 // built-in format, and the choice list from DiscoverProfiles.
-void FormCreate(MainState& state, const std::string& programDir, const std::function<void()>& processMessages = {});
+void FormCreate(MainState& state, const std::string& programDir,
+                const std::function<void()>& processMessages = {});
 
 // The operator picked a choice entry (std::nullopt: the box reports no
 // selected entry, which counts as the empty text). Sets logfmt to the entry,

@@ -25,7 +25,9 @@ struct DirCloser {
   void operator()(DIR* dir) const { closedir(dir); }
 };
 
-int32_t LowSize(off_t size) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(size))); }
+int32_t LowSize(off_t size) {
+  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(size)));
+}
 
 // Orders by CompareText and drops entries equal to an earlier one. The byte
 // order pre-sort makes the survivor of such a pair independent of the order
@@ -111,7 +113,10 @@ void TTreeScanner::SearchDirectory(const std::string& directory) {
       if (type == DT_UNKNOWN) {
         if (fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
         haveStat = true;
-        type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
+        type = S_ISDIR(st.st_mode)   ? DT_DIR
+               : S_ISLNK(st.st_mode) ? DT_LNK
+               : S_ISREG(st.st_mode) ? DT_REG
+                                     : DT_UNKNOWN;
       }
 
       if (type == DT_DIR) {

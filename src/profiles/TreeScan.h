@@ -51,8 +51,8 @@ class TTreeScanner {
   std::function<void()> ProcessMessages;
 
   // Set by the walker; read them from the event handlers.
-  std::string FileFound;        // path of the file or directory being reported
-  int32_t FileSize = 0;         // low 32 bits of the file's size; 0 outside file events
+  std::string FileFound;          // path of the file or directory being reported
+  int32_t FileSize = 0;           // low 32 bits of the file's size; 0 outside file events
   bool SearchInProgress = false;  // true while StartSearch runs
 
   // Set by the caller before StartSearch.

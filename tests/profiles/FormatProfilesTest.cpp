@@ -1,5 +1,3 @@
-#include "profiles/FormatProfiles.h"
-
 #include <errno.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -13,6 +11,7 @@
 #include <vector>
 
 #include "engine/FieldToolkit.h"
+#include "profiles/FormatProfiles.h"
 #include "support/TempDir.h"
 
 namespace tervane {
@@ -95,23 +94,39 @@ TEST(LoadProfile, ConvertsTheSevenKeysOrStopsAtTheFirstBadOne) {
       {"all seven", "date=1\n" + rest, {1, 2, 3, 4, 5, 6, 7}, std::nullopt},
       {"CR LF, lone CR, any order, other lines",
        "status=7\r\n# comment\r\nname=x\rversion=6\r\n\r\nrequest=5\nmethod=4\nip=3\ntime=2\ndate=1",
-       {1, 2, 3, 4, 5, 6, 7}, std::nullopt},
+       {1, 2, 3, 4, 5, 6, 7},
+       std::nullopt},
       {"blank before the equals sign", "date =1\n" + rest, kPrevious, "'' is not a valid integer value"},
       {"blank after the equals sign", "date= 1\n" + rest, {1, 2, 3, 4, 5, 6, 7}, std::nullopt},
       {"blank after the digits", "date=1 \n" + rest, kPrevious, "'1 ' is not a valid integer value"},
-      {"hex, sign, beyond 8 bits", "date=$A\ntime=-3\nip=257\nmethod=+4\nrequest=$7fffffff\nversion=-2147483648\nstatus=0",
-       {10, -3, 257, 4, 0x7fffffff, INT32_MIN, 0}, std::nullopt},
-      {"first of two lines wins", "date=1\ndate=9\n" + rest + "status=9\n", {1, 2, 3, 4, 5, 6, 7}, std::nullopt},
-      {"keys in capitals", "DATE=1\nTime=2\nIP=3\nMethod=4\nREQUEST=5\nVersion=6\nSTATUS=7", {1, 2, 3, 4, 5, 6, 7},
+      {"hex, sign, beyond 8 bits",
+       "date=$A\ntime=-3\nip=257\nmethod=+4\nrequest=$7fffffff\nversion=-2147483648\nstatus=0",
+       {10, -3, 257, 4, 0x7fffffff, INT32_MIN, 0},
        std::nullopt},
-      {"bad value in the middle", "date=1\ntime=2\nip=3\nmethod=x\nrequest=5\nversion=6\nstatus=7",
-       {1, 2, 3, 104, 105, 106, 107}, "'x' is not a valid integer value"},
-      {"missing last key", "date=1\ntime=2\nip=3\nmethod=4\nrequest=5\nversion=6\n", {1, 2, 3, 4, 5, 6, 107},
+      {"first of two lines wins",
+       "date=1\ndate=9\n" + rest + "status=9\n",
+       {1, 2, 3, 4, 5, 6, 7},
+       std::nullopt},
+      {"keys in capitals",
+       "DATE=1\nTime=2\nIP=3\nMethod=4\nREQUEST=5\nVersion=6\nSTATUS=7",
+       {1, 2, 3, 4, 5, 6, 7},
+       std::nullopt},
+      {"bad value in the middle",
+       "date=1\ntime=2\nip=3\nmethod=x\nrequest=5\nversion=6\nstatus=7",
+       {1, 2, 3, 104, 105, 106, 107},
+       "'x' is not a valid integer value"},
+      {"missing last key",
+       "date=1\ntime=2\nip=3\nmethod=4\nrequest=5\nversion=6\n",
+       {1, 2, 3, 4, 5, 6, 107},
        "'' is not a valid integer value"},
       {"empty value", "date=\n" + rest, kPrevious, "'' is not a valid integer value"},
-      {"out of 32-bit range", "date=2147483648\n" + rest, kPrevious, "'2147483648' is not a valid integer value"},
-      {"second equals sign belongs to the value", "date==1\n" + rest, kPrevious, "'=1' is not a valid integer value"},
-      {"NUL ends the text", std::string("date=1\ntime=2\0ip=3", 18), {1, 2, 103, 104, 105, 106, 107},
+      {"out of 32-bit range", "date=2147483648\n" + rest, kPrevious,
+       "'2147483648' is not a valid integer value"},
+      {"second equals sign belongs to the value", "date==1\n" + rest, kPrevious,
+       "'=1' is not a valid integer value"},
+      {"NUL ends the text",
+       std::string("date=1\ntime=2\0ip=3", 18),
+       {1, 2, 103, 104, 105, 106, 107},
        "'' is not a valid integer value"},
       {"empty file", "", kPrevious, "'' is not a valid integer value"},
   };
@@ -129,8 +144,8 @@ TEST(LoadProfile, ConvertsTheSevenKeysOrStopsAtTheFirstBadOne) {
 TEST(LoadProfile, WithoutAProfileFileNothingChanges) {
   TempDir tmp;
   const std::string good = "date=1\ntime=2\nip=3\nmethod=4\nrequest=5\nversion=6\nstatus=7\n";
-  tmp.Write("Conf/sub/InSub.fmt", good);   // listed by the walk, but not directly in Conf
-  tmp.Write("Conf/Twice.fmt.fmt", good);   // listed as "Twice", which names Twice.fmt
+  tmp.Write("Conf/sub/InSub.fmt", good);  // listed by the walk, but not directly in Conf
+  tmp.Write("Conf/Twice.fmt.fmt", good);  // listed as "Twice", which names Twice.fmt
   tmp.Write("Conf/NoExt", good);
   fs::create_directories(tmp.File("Conf/Folder.fmt"));  // a folder is no file
   for (const char* entry : {"Missing", "InSub", "Twice", "NoExt", "Folder", "", "../Conf/Missing"}) {
@@ -146,7 +161,8 @@ TEST(LoadProfile, WithoutAProfileFileNothingChanges) {
 
 TEST(FindProfileFile, FallsBackToTheSameNameInAnotherCase) {
   TempDir tmp;
-  for (const char* name : {"Upper.FMT", "lower.fmt", "Exact.fmt", "EXACT.fmt", "Both.Fmt", "BOTH.FMT", "Dup.FMT"})
+  for (const char* name :
+       {"Upper.FMT", "lower.fmt", "Exact.fmt", "EXACT.fmt", "Both.Fmt", "BOTH.FMT", "Dup.FMT"})
     tmp.Write(std::string("Conf/") + name, "");
   fs::create_directories(tmp.File("Conf/dup.fmt"));  // a folder never counts
   fs::create_symlink(tmp.File("Conf/lower.fmt"), tmp.File("Conf/Linked.FMT"));
@@ -156,9 +172,9 @@ TEST(FindProfileFile, FallsBackToTheSameNameInAnotherCase) {
     std::optional<std::string> file;
   };
   const Case cases[] = {
-      {"Upper", conf + "Upper.FMT"}, {"UPPER", conf + "Upper.FMT"},  {"LOWER", conf + "lower.fmt"},
-      {"Exact", conf + "Exact.fmt"}, {"EXACT", conf + "EXACT.fmt"},   {"exact", conf + "EXACT.fmt"},
-      {"both", conf + "BOTH.FMT"},   {"dup", conf + "Dup.FMT"},       {"linked", conf + "Linked.FMT"},
+      {"Upper", conf + "Upper.FMT"}, {"UPPER", conf + "Upper.FMT"}, {"LOWER", conf + "lower.fmt"},
+      {"Exact", conf + "Exact.fmt"}, {"EXACT", conf + "EXACT.fmt"}, {"exact", conf + "EXACT.fmt"},
+      {"both", conf + "BOTH.FMT"},   {"dup", conf + "Dup.FMT"},     {"linked", conf + "Linked.FMT"},
       {"Upperx", std::nullopt},      {"Uppe", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(FindProfileFile(tmp.Path(), c.entry), c.file) << c.entry;
@@ -260,18 +276,19 @@ const std::map<std::string, ShippedProfile>& ShippedProfiles() {
         "Mozilla/5.0+(Windows+NT+10.0;+Win64;+x64) https://www.example.com/ 200 0 0 15",
         "2026-10-10", "13:55:36", "203.0.113.7", "GET", "/default.aspx", "id=7", "200"}},
       {"IIS W3C Extended (IIS 7 to 8)",
-       {"2026-10-10 13:55:36 192.0.2.10 GET /scripts/..%c1%1c../winnt/system32/cmd.exe /c+dir 80 - 203.0.113.7 "
+       {"2026-10-10 13:55:36 192.0.2.10 GET /scripts/..%c1%1c../winnt/system32/cmd.exe /c+dir 80 - "
+        "203.0.113.7 "
         "Mozilla/4.0+(compatible;+MSIE+6.0) 404 0 2 31",
-        "2026-10-10", "13:55:36", "203.0.113.7", "GET", "/scripts/..%c1%1c../winnt/system32/cmd.exe", "/c+dir",
-        "404"}},
+        "2026-10-10", "13:55:36", "203.0.113.7", "GET", "/scripts/..%c1%1c../winnt/system32/cmd.exe",
+        "/c+dir", "404"}},
       {"Amazon S3 Server Access",
        {"79a59df900b949e55d96a1e698fbacedfd6e09d98eacf8f8d5218e7cd47ef2be amzn-s3-demo-bucket "
         "[06/Feb/2026:00:00:38 +0000] 203.0.113.7 arn:aws:iam::123456789012:user/alice 3E57427F3EXAMPLE "
         R"~(REST.GET.VERSIONING - "GET /amzn-s3-demo-bucket?versioning HTTP/1.1" 200 - 113 - 7 - "-" "S3Console/0.4" )~"
         "- s9lzHYrFp76ZVxRcpX9+5cjAnEH2ROuNkd2BHfIa6UkFVdtjf5mKR3/eTPFvsiP/XV/VLi31234= SigV4 "
         "ECDHE-RSA-AES128-GCM-SHA256 AuthHeader amzn-s3-demo-bucket.s3.us-west-1.amazonaws.com TLSV1.2 - -",
-        "[06/Feb/2026:00:00:38", "+0000]", "203.0.113.7", "\"GET", "/amzn-s3-demo-bucket?versioning", "HTTP/1.1\"",
-        "200"}},
+        "[06/Feb/2026:00:00:38", "+0000]", "203.0.113.7", "\"GET", "/amzn-s3-demo-bucket?versioning",
+        "HTTP/1.1\"", "200"}},
   };
   return profiles;
 }

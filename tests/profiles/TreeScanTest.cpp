@@ -1,5 +1,3 @@
-#include "profiles/TreeScan.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "profiles/TreeScan.h"
 #include "support/TempDir.h"
 
 namespace tervane {
@@ -98,13 +97,13 @@ TEST(TreeScanner, RaisesEventsInTheDocumentedOrder) {
   TempDir tmp;
   MakeSampleTree(tmp);
   const std::vector<Event> recursive = {
-      {"pump", "", 0},         {"dir", "R/", 0},           {"file", "R/a.fmt", 1},      {"file", "R/b.fmt", 2},
-      {"pump", "", 0},         {"dir", "R/s1/", 0},        {"file", "R/s1/c.fmt", 3},   {"done", "R/s1/c.fmt", 0},
-      {"pump", "", 0},         {"dir", "R/s2/", 0},        {"done", "R/s2/", 0},        {"done", "R/s2/", 0},
+      {"pump", "", 0}, {"dir", "R/", 0},    {"file", "R/a.fmt", 1},    {"file", "R/b.fmt", 2},
+      {"pump", "", 0}, {"dir", "R/s1/", 0}, {"file", "R/s1/c.fmt", 3}, {"done", "R/s1/c.fmt", 0},
+      {"pump", "", 0}, {"dir", "R/s2/", 0}, {"done", "R/s2/", 0},      {"done", "R/s2/", 0},
   };
   const std::vector<Event> flat = {
-      {"pump", "", 0},       {"dir", "R/", 0},     {"file", "R/a.fmt", 1}, {"file", "R/b.fmt", 2},
-      {"dir", "R/s1/", 0},   {"dir", "R/s2/", 0},  {"done", "R/s2/", 0},
+      {"pump", "", 0},     {"dir", "R/", 0},    {"file", "R/a.fmt", 1}, {"file", "R/b.fmt", 2},
+      {"dir", "R/s1/", 0}, {"dir", "R/s2/", 0}, {"done", "R/s2/", 0},
   };
   struct Case {
     std::string start;
@@ -145,8 +144,8 @@ TEST(TreeScanner, RecursiveIsReadAfreshForEverySubDirectory) {
   s.StartSearch();
   // s2 is named but no longer entered: no pump and no visit of its own.
   const std::vector<Event> expected = {
-      {"pump", "", 0}, {"dir", "R/", 0},     {"file", "R/a.fmt", 1},    {"file", "R/b.fmt", 2},
-      {"pump", "", 0}, {"dir", "R/s1/", 0},  {"file", "R/s1/c.fmt", 3}, {"done", "R/s1/c.fmt", 0},
+      {"pump", "", 0},     {"dir", "R/", 0},     {"file", "R/a.fmt", 1},    {"file", "R/b.fmt", 2},
+      {"pump", "", 0},     {"dir", "R/s1/", 0},  {"file", "R/s1/c.fmt", 3}, {"done", "R/s1/c.fmt", 0},
       {"dir", "R/s2/", 0}, {"done", "R/s2/", 0},
   };
   EXPECT_EQ(rec.events, expected);
@@ -162,7 +161,7 @@ TEST(TreeScanner, ReportsWhatTheAttributeAndMaskRulesLetThrough) {
   tmp.Write("R/sub/deep.fmt", "x");
   fs::create_directories(tmp.File("R/dir.fmt"));  // a folder named like a profile is no file
   const std::string target = tmp.Write("elsewhere/target.txt", "12345");
-  fs::create_symlink(target, tmp.File("R/link.fmt"));              // followed: target's size
+  fs::create_symlink(target, tmp.File("R/link.fmt"));                 // followed: target's size
   fs::create_symlink(tmp.File("nowhere"), tmp.File("R/broken.fmt"));  // dangling: left out
   fs::create_directory_symlink(tmp.File("R"), tmp.File("R/loop"));    // would never end if entered
   ASSERT_EQ(mkfifo(tmp.File("R/pipe.fmt").c_str(), 0600), 0);         // opening it would block
@@ -207,8 +206,8 @@ TEST(TreeScanner, SortsFilesAndFoldersByCaseInsensitivePath) {
   s.InitialDirectory = tmp.File("R");
   s.FileMask = "*";
   s.StartSearch();
-  EXPECT_EQ(rec.Files(),
-            (std::vector<std::string>{"R/a.fmt", "R/B.fmt", "R/c.fmt", "R/X.fmt", "R/sub1/f.fmt", "R/Sub2/f.fmt"}));
+  EXPECT_EQ(rec.Files(), (std::vector<std::string>{"R/a.fmt", "R/B.fmt", "R/c.fmt", "R/X.fmt", "R/sub1/f.fmt",
+                                                   "R/Sub2/f.fmt"}));
 }
 
 TEST(TreeScanner, MatchesMasksWithStarAndQuestionMarkIgnoringCase) {
@@ -218,12 +217,14 @@ TEST(TreeScanner, MatchesMasksWithStarAndQuestionMarkIgnoringCase) {
     bool matches;
   };
   const Case cases[] = {
-      {"a.fmt", "*.fmt", true},     {"A.FMT", "*.fmt", true},   {"a.fmt", "*.FMT", true},
-      {"a.fmtx", "*.fmt", false},   {"a.fm", "*.fmt", false},   {".fmt", "*.fmt", true},
-      {"a.fmt.fmt", "*.fmt", true}, {"ab.fmt", "?.fmt", false}, {"a.fmt", "?.fmt", true},
-      {"a.fmt", "", false},         {"abc", "*", true},         {"abc", "a*c", true},
-      {"abcbc", "a*bc", true},      {"abcb", "a*bc", false},    {"a.fmt", "a.fmt*", true},
-      {std::string(200, 'a'), "*a*a*a*a*a*a*b", false},
+      {"a.fmt", "*.fmt", true},     {"A.FMT", "*.fmt", true},
+      {"a.fmt", "*.FMT", true},     {"a.fmtx", "*.fmt", false},
+      {"a.fm", "*.fmt", false},     {".fmt", "*.fmt", true},
+      {"a.fmt.fmt", "*.fmt", true}, {"ab.fmt", "?.fmt", false},
+      {"a.fmt", "?.fmt", true},     {"a.fmt", "", false},
+      {"abc", "*", true},           {"abc", "a*c", true},
+      {"abcbc", "a*bc", true},      {"abcb", "a*bc", false},
+      {"a.fmt", "a.fmt*", true},    {std::string(200, 'a'), "*a*a*a*a*a*a*b", false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(TTreeScanner::MatchesMask(c.name, c.mask), c.matches) << c.name << " vs " << c.mask;
@@ -249,7 +250,8 @@ TEST(TreeScanner, AMissingStartFolderRaisesOnlyItsTwoEvents) {
   s.InitialDirectory = tmp.File("missing");
   s.FileMask = "*";
   s.StartSearch();
-  EXPECT_EQ(rec.events, (std::vector<Event>{{"pump", "", 0}, {"dir", "R/missing/", 0}, {"done", "R/missing/", 0}}));
+  EXPECT_EQ(rec.events,
+            (std::vector<Event>{{"pump", "", 0}, {"dir", "R/missing/", 0}, {"done", "R/missing/", 0}}));
 }
 
 TEST(TreeScanner, EmptyAndRelativeStartFoldersFollowTheCurrentDirectory) {
@@ -299,8 +301,8 @@ TEST(TreeScanner, FileSizeIsTheLow32BitsAsASignedNumber) {
     off_t size;
     int32_t expected;
   };
-  const Case cases[] = {{"a.fmt", 5'000'000'000LL, 705'032'704}, {"b.fmt", 3'000'000'000LL, -1'294'967'296},
-                        {"c.fmt", 0, 0}};
+  const Case cases[] = {
+      {"a.fmt", 5'000'000'000LL, 705'032'704}, {"b.fmt", 3'000'000'000LL, -1'294'967'296}, {"c.fmt", 0, 0}};
   for (const Case& c : cases) {
     tmp.Write(std::string("R/") + c.name, "");
     ASSERT_EQ(truncate(tmp.File(std::string("R/") + c.name).c_str(), c.size), 0);  // sparse
