@@ -3,7 +3,11 @@
 #include <unordered_map>
 
 #include "engine/FieldToolkit.h"
+#include "engine/CheckedLines.h"
 #include "engine/LineChecks.h"
+
+#include <algorithm>
+#include <thread>
 
 namespace tervane {
 
@@ -148,23 +152,33 @@ void ScanSession::Scan(const std::string& logPath, bool usevdb) {
   const int64_t maximum = fromStdin ? -1 : lineTotal;
   host_.SetProgressMaximum(maximum);
 
-  LogReader reader(std::move(loopInput));
+  unsigned threads = threads_ ? threads_ : std::max(1u, std::thread::hardware_concurrency());
+  CheckedLines lines(std::move(loopInput), checker, map, threads);
+  auto whileWaiting = [this] {
+    host_.ProcessMessagesWhileWaiting();
+    return state.CancelRequested;
+  };
+  auto finishCancelled = [this] {
+    host_.SetStatusText(1, "Canceled.");
+    host_.ProcessMessages();
+  };
   int64_t position = 0;
   lineNumber_ = 0;
-  std::string_view line;
-  while (reader.NextLine(line)) {
-    host_.ProcessMessages();
-    ++lineNumber_;
-    if (maximum < 0 || position < maximum) ++position;
-    host_.SetProgressPosition(position);
-    if (state.CancelRequested) {
-      host_.SetStatusText(1, "Canceled.");
+  while (const CheckedBlock* block = lines.Next(whileWaiting)) {
+    auto alert = block->alerts.begin();
+    for (uint32_t i = 0; i < block->lineCount; ++i) {
       host_.ProcessMessages();
-      return;
+      ++lineNumber_;
+      if (maximum < 0 || position < maximum) ++position;
+      host_.SetProgressPosition(position);
+      if (state.CancelRequested) return finishCancelled();
+      if (alert != block->alerts.end() && alert->line == i) {
+        RecordAlert(alert->text, checker.Description(alert->verdict), status);
+        ++alert;
+      }
     }
-    Verdict verdict = checker.CheckLine(line, map);
-    if (verdict.Fires()) RecordAlert(line, checker.Description(verdict), status);
   }
+  if (lines.Abandoned()) return finishCancelled();
 
   host_.SetScanControls(false);
   host_.SetStatusText(1, "Completed.");

@@ -25,6 +25,10 @@ class ScanHost {
   // Lets pending window messages run once. Stop (ScanSession::Button2Click),
   // sorting and repainting may run inside; Start must not start a second scan.
   virtual void ProcessMessages() {}
+  // Called every few milliseconds while the scan waits for the next lines
+  // (a slow disk, a pipe): a host that runs ProcessMessages only now and then
+  // should let messages run here each time.
+  virtual void ProcessMessagesWhileWaiting() { ProcessMessages(); }
   // Status bar: panel 0 holds the alert counter, panel 1 the scan's state.
   virtual void SetStatusText(int /*panel*/, const std::string& /*text*/) {}
   // The progress bar's maximum and position. The Line label then reads
@@ -105,7 +109,8 @@ class ScanSession {
   // The number of the line being checked (1 for the first line read),
   // counting on past the progress maximum; valid during a scan.
   int64_t LineNumber() const { return lineNumber_; }
-  // Lines per worker batch; the alerts and every host call stay in line order.
+  // Threads that check lines ahead of the line loop (0: one per core). The
+  // alerts and every host call stay in line order whatever the number.
   void SetThreads(unsigned threads) { threads_ = threads; }
 
  private:

@@ -1,0 +1,248 @@
+#include "engine/CheckedLines.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <exception>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace tervane {
+
+namespace {
+constexpr char kCtrlZ = 26;
+
+const char* LastLineEnd(const char* begin, size_t size) {
+  const void* lf = memrchr(begin, '\n', size);
+  const void* cr = memrchr(begin, '\r', size);
+  return static_cast<const char*>(std::max(lf, cr, std::less<const void*>()));
+}
+}  // namespace
+
+void CheckBlock(std::string_view bytes, const LineChecker& checker, const FieldMap& map, CheckedBlock& block) {
+  block.lineCount = 0;
+  block.alerts.clear();
+  const char* p = bytes.data();
+  const char* const e = p + bytes.size();
+  const bool noCr = std::memchr(p, '\r', bytes.size()) == nullptr;
+  for (;;) {
+    while (p < e && static_cast<unsigned char>(*p) <= 32) ++p;
+    if (p == e) return;
+    const char* start = p;
+    if (noCr) {
+      p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(e - p)));
+      if (!p) p = e;
+    } else {
+      while (p < e && *p != '\n' && *p != '\r') ++p;
+    }
+    std::string_view line(start, static_cast<size_t>(p - start));
+    Verdict verdict = checker.CheckLine(line, map);
+    if (verdict.Fires()) block.alerts.push_back({block.lineCount, line, verdict});
+    ++block.lineCount;
+  }
+}
+
+// Blocks go round a ring of slots: the reader thread fills slot k % size
+// with block k, workers check filled slots, and Next() hands them out in
+// order. The reader may be blocked in a read (a pipe that stays open) when
+// the scan ends; it then finishes on its own, holding the pipeline alive.
+struct CheckedLines::Pipeline : std::enable_shared_from_this<Pipeline> {
+  struct Slot {
+    enum State { kFree, kFilled, kChecking, kChecked } state = kFree;
+    uint64_t sequence = 0;
+    std::string bytes;
+    CheckedBlock block;
+    std::exception_ptr error;  // a read error after the bytes before it
+    bool last = false;
+  };
+
+  std::unique_ptr<LogInput> input;
+  const LineChecker* checker;
+  const FieldMap map;
+  const size_t blockSize;
+  std::vector<Slot> slots;
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool stopping = false, readerDone = false;
+  bool sawEnd = false;  // the last read found the end of the input
+  uint64_t nextRead = 0, nextCheck = 0, nextOut = 0;
+  std::string carry;  // the unfinished line after the last block's cut
+  std::thread reader;
+  std::vector<std::thread> workers;
+  Slot* handedOut = nullptr;
+
+  Pipeline(std::unique_ptr<LogInput> in, const LineChecker& c, const FieldMap& m, size_t size, unsigned threads)
+      : input(std::move(in)), checker(&c), map(m), blockSize(size) {
+    slots.resize(2 * threads + 2);
+  }
+
+  void Start(unsigned threads) {
+    reader = std::thread([self = shared_from_this()] { self->ReadLoop(); });
+    for (unsigned i = 0; i < threads; ++i) workers.emplace_back([this] { CheckLoop(); });
+  }
+
+  void Stop() {
+    {
+      std::lock_guard lock(mutex);
+      stopping = true;
+    }
+    changed.notify_all();
+    for (std::thread& t : workers) t.join();
+    std::unique_lock lock(mutex);
+    if (changed.wait_for(lock, std::chrono::milliseconds(200), [&] { return readerDone; })) {
+      lock.unlock();
+      reader.join();
+    } else {
+      reader.detach();  // blocked in a read; it keeps the pipeline alive until it returns
+    }
+  }
+
+  // Reads the next block's bytes into slot, outside the lock.
+  void Fill(Slot& slot) {
+    slot.bytes.swap(carry);
+    carry.clear();
+    slot.error = nullptr;
+    slot.last = false;
+    try {
+      for (;;) {
+        size_t have = slot.bytes.size();
+        size_t want = std::max(blockSize, have / 2);
+        slot.bytes.resize(have + want);
+        size_t n = input->Read(slot.bytes.data() + have, want);
+        slot.bytes.resize(have + n);
+        const char* begin = slot.bytes.data();
+        if (const void* z = std::memchr(begin + have, kCtrlZ, n)) {
+          slot.bytes.resize(static_cast<size_t>(static_cast<const char*>(z) - begin));
+          slot.last = true;
+          return;
+        }
+        if (n == 0) {
+          // The end for now. Lines may still be appended to a growing log:
+          // hand out what there is, and look again once it is all consumed.
+          slot.last = slot.bytes.empty();
+          sawEnd = !slot.last;
+          return;
+        }
+        if (slot.bytes.size() < blockSize) continue;
+        if (const char* cut = LastLineEnd(begin, slot.bytes.size())) {
+          carry.assign(cut + 1, begin + slot.bytes.size());
+          slot.bytes.resize(static_cast<size_t>(cut + 1 - begin));
+          return;
+        }
+        // One line longer than a block: read on until it ends.
+      }
+    } catch (...) {
+      // The lines that ended before the failure are checked; the broken one is not.
+      slot.error = std::current_exception();
+      slot.last = true;
+      const char* cut = LastLineEnd(slot.bytes.data(), slot.bytes.size());
+      slot.bytes.resize(cut ? static_cast<size_t>(cut + 1 - slot.bytes.data()) : 0);
+    }
+  }
+
+  void ReadLoop() {
+    for (;;) {
+      Slot* slot;
+      {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] {
+          return stopping || (slots[nextRead % slots.size()].state == Slot::kFree && (!sawEnd || nextOut == nextRead));
+        });
+        sawEnd = false;
+        if (stopping) break;
+        slot = &slots[nextRead % slots.size()];
+      }
+      Fill(*slot);
+      {
+        std::lock_guard lock(mutex);
+        if (stopping) break;
+        slot->sequence = nextRead++;
+        slot->state = Slot::kFilled;
+      }
+      changed.notify_all();
+      if (slot->last) break;
+    }
+    {
+      std::lock_guard lock(mutex);
+      readerDone = true;
+    }
+    changed.notify_all();
+  }
+
+  void CheckLoop() {
+    for (;;) {
+      Slot* slot;
+      {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] {
+          return stopping || (nextCheck < nextRead && slots[nextCheck % slots.size()].state == Slot::kFilled);
+        });
+        if (stopping) return;
+        slot = &slots[nextCheck++ % slots.size()];
+        slot->state = Slot::kChecking;
+      }
+      CheckBlock(slot->bytes, *checker, map, slot->block);
+      {
+        std::lock_guard lock(mutex);
+        slot->state = Slot::kChecked;
+      }
+      changed.notify_all();
+    }
+  }
+
+  // Frees the slot handed out last; rethrows its error once its lines are done.
+  bool Release(std::unique_lock<std::mutex>& lock) {
+    if (!handedOut) return false;
+    Slot* slot = handedOut;
+    handedOut = nullptr;
+    bool last = slot->last;
+    std::exception_ptr error = slot->error;
+    slot->state = Slot::kFree;
+    ++nextOut;
+    lock.unlock();
+    changed.notify_all();
+    if (error) std::rethrow_exception(error);
+    lock.lock();
+    return last;
+  }
+};
+
+CheckedLines::CheckedLines(std::unique_ptr<LogInput> input, const LineChecker& checker, const FieldMap& map,
+                           unsigned threads, size_t blockSize) {
+  threads = std::max(1u, threads);
+  pipeline_ = std::make_shared<Pipeline>(std::move(input), checker, map, blockSize, threads);
+  pipeline_->Start(threads);
+}
+
+CheckedLines::~CheckedLines() { pipeline_->Stop(); }
+
+const CheckedBlock* CheckedLines::Next(const std::function<bool()>& whileWaiting) {
+  Pipeline& p = *pipeline_;
+  std::unique_lock lock(p.mutex);
+  if (p.Release(lock)) return nullptr;
+  Pipeline::Slot& slot = p.slots[p.nextOut % p.slots.size()];
+  auto ready = [&] { return slot.state == Pipeline::Slot::kChecked && slot.sequence == p.nextOut; };
+  while (!ready()) {
+    if (!whileWaiting) {
+      p.changed.wait(lock, ready);
+      break;
+    }
+    if (p.changed.wait_for(lock, std::chrono::milliseconds(15), ready)) break;
+    lock.unlock();
+    bool giveUp = whileWaiting();
+    lock.lock();
+    if (giveUp) {
+      abandoned_ = true;
+      return nullptr;
+    }
+  }
+  p.handedOut = &slot;
+  if (slot.block.lineCount == 0 && (slot.error || slot.last)) {
+    lock.unlock();
+    return Next(whileWaiting);  // nothing to hand out: its end or its error
+  }
+  return &slot.block;
+}
+
+}  // namespace tervane
