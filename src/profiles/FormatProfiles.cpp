@@ -113,27 +113,4 @@ void LoadProfile(const std::string& programDir, const std::string& entryText, Li
   fieldMap.status = StrToInt(profileLines.Value("status"));
 }
 
-void FormCreate(MainState& state, const std::string& programDir,
-                const std::function<void()>& processMessages) {
-  state.DefaultDocuments.Clear();
-  state.ResultLines.Clear();
-  state.ProfileLines.Clear();
-  state.LoadBuffer.Clear();
-  state.KnownPaths.Clear();
-  state.PatternSignatures.Clear();
-  state.StatusTexts.Clear();
-  state.fieldMap = FieldMap::CommonLogFormat();
-  state.ProgDir = programDir;
-  state.SortColumn = -1;
-  state.SortAscending = true;
-  state.logfmt = kCommonLogFormat;
-  state.FormatChoices.clear();
-  state.FormatChoices = DiscoverProfiles(state.ProgDir, processMessages);
-}
-
-void ChooseProfile(MainState& state, const std::optional<std::string>& selectedEntry) {
-  state.logfmt = selectedEntry.value_or(std::string());
-  LoadProfile(state.ProgDir, state.logfmt, state.ProfileLines, state.fieldMap);
-}
-
 }  // namespace tervane

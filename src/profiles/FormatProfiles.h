@@ -9,8 +9,7 @@
 //
 // Typical start-up: ProgramFolder(), then DiscoverProfiles() for the choice
 // list; when the operator picks an entry, set the current format name and
-// call LoadProfile(). MainState/FormCreate/ChooseProfile bundle these steps
-// for a front end that keeps the state in one place.
+// call LoadProfile().
 #pragma once
 
 #include <functional>
@@ -62,37 +61,5 @@ std::optional<std::string> FindProfileFile(const std::string& programDir, const 
 //   after it keep their old ones. Every int32 value is stored as it is.
 void LoadProfile(const std::string& programDir, const std::string& entryText, LineList& profileLines,
                  FieldMap& fieldMap);
-
-// The process-wide state the main window's creation sets up, without any
-// widget: the shared lists, the field positions, the program folder, the
-// report sort state, the current format name and the format choice list.
-struct MainState {
-  // Created empty, in this order.
-  LineList DefaultDocuments;
-  LineList ResultLines;
-  LineList ProfileLines;
-  LineList LoadBuffer;
-  LineList KnownPaths;
-  LineList PatternSignatures;
-  LineList StatusTexts;
-
-  FieldMap fieldMap = FieldMap::CommonLogFormat();
-  std::string ProgDir;  // program folder, ending in "/"
-  int SortColumn = -1;  // report sort state
-  bool SortAscending = true;
-  std::string logfmt = kCommonLogFormat;   // current format name
-  std::vector<std::string> FormatChoices;  // the choice list, walker order
-};
-
-// Sets state up as at start-up: fresh lists, default positions, programDir as
-// the program folder (ending in "/"), sort state -1/ascending, the name of the
-// built-in format, and the choice list from DiscoverProfiles.
-void FormCreate(MainState& state, const std::string& programDir,
-                const std::function<void()>& processMessages = {});
-
-// The operator picked a choice entry (std::nullopt: the box reports no
-// selected entry, which counts as the empty text). Sets logfmt to the entry,
-// then LoadProfile with the state's lists; throws as LoadProfile does.
-void ChooseProfile(MainState& state, const std::optional<std::string>& selectedEntry);
 
 }  // namespace tervane

@@ -200,40 +200,6 @@ TEST(LoadProfile, AnUnreadableFileFailsAndChangesNothing) {
   EXPECT_EQ(r.lines, std::vector<std::string>{"previous"});
 }
 
-TEST(MainState, FormCreateAndChooseProfileKeepTheNameEvenWhenNothingLoads) {
-  TempDir tmp;
-  tmp.Write("Conf/Shifted.fmt", "date=5\ntime=6\nip=2\nmethod=7\nrequest=8\nversion=9\nstatus=10\n");
-  tmp.Write("Conf/Broken.fmt", "date=5\ntime=x\n");
-  MainState state;
-  state.ResultLines.Add("old");
-  state.SortColumn = 3;
-  state.fieldMap.ip = 9;
-  FormCreate(state, tmp.Path());
-  EXPECT_EQ(state.FormatChoices, (std::vector<std::string>{"Broken", "Shifted"}));
-  EXPECT_EQ(state.fieldMap, FieldMap::CommonLogFormat());
-  EXPECT_EQ(state.logfmt, "Common Log Format");
-  EXPECT_EQ(state.ProgDir, tmp.Path());
-  EXPECT_EQ(state.SortColumn, -1);
-  EXPECT_TRUE(state.SortAscending);
-  EXPECT_TRUE(state.ResultLines.Empty());
-
-  ChooseProfile(state, "Shifted");
-  EXPECT_EQ(state.logfmt, "Shifted");
-  EXPECT_EQ(state.fieldMap, (FieldMap{5, 6, 2, 7, 8, 9, 10}));
-
-  ChooseProfile(state, "Gone");
-  EXPECT_EQ(state.logfmt, "Gone");
-  EXPECT_EQ(state.fieldMap, (FieldMap{5, 6, 2, 7, 8, 9, 10}));
-
-  EXPECT_THROW(ChooseProfile(state, "Broken"), Error);
-  EXPECT_EQ(state.logfmt, "Broken");
-  EXPECT_EQ(state.fieldMap, (FieldMap{5, 6, 2, 7, 8, 9, 10}));  // date 5 again; time failed
-  EXPECT_EQ(state.ProfileLines.Count(), 2u);
-
-  ChooseProfile(state, std::nullopt);
-  EXPECT_EQ(state.logfmt, "");
-}
-
 TEST(ProgramFolder, IsTheFolderOfTheRunningProgram) {
   const std::string folder = ProgramFolder();
   ASSERT_FALSE(folder.empty());
