@@ -1,0 +1,479 @@
+#include "ui/MainWindow.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFile>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <climits>
+#include <exception>
+
+#include "profiles/FormatProfiles.h"
+#include "ui/CreditsWindow.h"
+#include "ui/Icons.h"
+#include "ui/ReportModel.h"
+#include "ui/SourcesWindow.h"
+#include "ui/UiTexts.h"
+#include "ui/UserDialogs.h"
+
+namespace tervane::ui {
+
+namespace {
+
+// How often the scan lets window events run: the clock is read every
+// kPumpCheckCalls lines and events run once kPumpInterval has passed. A line
+// costs about a microsecond to check, a pass of the event loop far more, so
+// pumping at every line would dominate the scan; at this rate a click or a
+// repaint waits well under 50 ms.
+constexpr int kPumpCheckCalls = 16;
+constexpr std::chrono::milliseconds kPumpInterval(15);
+
+QString Latin(const char* text) { return QString::fromLatin1(text); }
+QString Local(std::string_view text) { return QString::fromLocal8Bit(text.data(), qsizetype(text.size())); }
+
+template <class Widget>
+Widget* Named(Widget* widget, const char* objectName) {
+  widget->setObjectName(Latin(objectName));
+  return widget;
+}
+
+QFrame* NewFrame(QWidget* parent, const char* objectName, int shape, int shadow) {
+  auto* frame = Named(new QFrame(parent), objectName);
+  frame->setFrameStyle(shape | shadow);
+  return frame;
+}
+
+QToolButton* NewToolButton(QWidget* parent, const char* objectName, const QIcon& glyph, int left) {
+  auto* button = Named(new QToolButton(parent), objectName);
+  button->setGeometry(left, 16, 41, 25);
+  button->setAutoRaise(true);
+  button->setFocusPolicy(Qt::NoFocus);
+  button->setIcon(glyph);
+  button->setIconSize(QSize(22, 22));
+  return button;
+}
+
+// A label placed at left, top and sized to its text.
+QLabel* NewLabel(QWidget* parent, const char* objectName, const QString& text, int left, int top) {
+  auto* label = Named(new QLabel(text, parent), objectName);
+  label->move(left, top);
+  label->adjustSize();
+  return label;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(std::string programDir, SignatureStore& store, Resolver& resolver, UserDialogs& dialogs,
+                       QWidget* parent)
+    : QMainWindow(parent),
+      programDir_(std::move(programDir)),
+      dialogs_(dialogs),
+      session_(*this, store, resolver),
+      report_(std::make_unique<ReportModel>(session_.state.ResultLines)) {
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(Latin(kMainCaption));
+  setWindowIcon(ProgramIcon());
+
+  CreateMenu();
+  auto* central = new QWidget(this);
+  auto* column = new QVBoxLayout(central);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(CreateTopPanel());
+  ListView1 = Named(new QTableView(central), "ListView1");
+  column->addWidget(ListView1, 1);
+  column->addWidget(CreateBottomPanel());
+  setCentralWidget(central);
+  CreateStatusBar();
+
+  // The report: read-only, one row selected at a time, fixed row heights so
+  // that a million rows scroll without measuring any of them.
+  ListView1->setModel(report_.get());
+  ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
+  ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
+  ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  ListView1->setShowGrid(false);
+  ListView1->setWordWrap(false);
+  ListView1->verticalHeader()->hide();
+  ListView1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  ListView1->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+  QHeaderView* header = ListView1->horizontalHeader();
+  header->setSectionsClickable(true);
+  header->setHighlightSections(false);
+  header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  header->setStretchLastSection(false);
+  for (int c = 0; c < ReportModel::kColumns; ++c) ListView1->setColumnWidth(c, kReportColumns[c].width);
+  connect(header, &QHeaderView::sectionClicked, this, &MainWindow::ListView1ColumnClick);
+
+  // Hidden carriers of shared state and of the two loaders.
+  ProgDirEdit = Named(new QLineEdit(this), "ProgDirEdit");
+  ProgDirEdit->hide();
+  LoadDB = Named(new QPushButton(QStringLiteral("LoadDB"), this), "LoadDB");
+  LoadHS = Named(new QPushButton(QStringLiteral("LoadHS"), this), "LoadHS");
+  LoadDB->hide();
+  LoadHS->hide();
+  connect(LoadDB, &QPushButton::clicked, this, [this] {
+    try {
+      session_.LoadDBClick();
+    } catch (const std::exception& e) {
+      ShowError(e.what());
+    }
+  });
+  connect(LoadHS, &QPushButton::clicked, this, [this] {
+    try {
+      session_.LoadHSClick();
+    } catch (const std::exception& e) {
+      ShowError(e.what());
+    }
+  });
+
+  // Tab order: Stop, Start, the format choice, the check box, the report.
+  setTabOrder(Button2, Button1);
+  setTabOrder(Button1, ComboBox1);
+  setTabOrder(ComboBox1, usevdb);
+  setTabOrder(usevdb, ListView1);
+
+  resize(521, 442);
+  if (const QScreen* screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
+
+  FormCreate();
+  // The bottom panel is the active control: no button or field has the focus.
+  Panel1->setFocusPolicy(Qt::ClickFocus);
+  Panel1->setFocus();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::CreateMenu() {
+  Log1 = Named(menuBar()->addMenu(Latin(kLogMenu)), "Log1");
+  Log1->menuAction()->setObjectName(QStringLiteral("Log1Action"));
+  Open1 = Named(Log1->addAction(Latin(kOpenItem)), "Open1");
+  SaveAs1 = Named(Log1->addAction(Latin(kSaveAsItem)), "SaveAs1");
+  Named(Log1->addSeparator(), "N1");
+  Exit1 = Named(Log1->addAction(Latin(kExitItem)), "Exit1");
+  Credits1 = Named(menuBar()->addAction(Latin(kCreditsItem)), "Credits1");
+  connect(Open1, &QAction::triggered, this, &MainWindow::Open1Click);
+  connect(SaveAs1, &QAction::triggered, this, &MainWindow::SaveAs1Click);
+  connect(Exit1, &QAction::triggered, this, &MainWindow::Exit1Click);
+  connect(Credits1, &QAction::triggered, this, &MainWindow::Credits1Click);
+}
+
+QWidget* MainWindow::CreateTopPanel() {
+  QFrame* panel2 = NewFrame(nullptr, "Panel2", QFrame::Panel, QFrame::Raised);
+  panel2->setFixedHeight(89);
+  auto* row = new QHBoxLayout(panel2);
+  row->setContentsMargins(1, 1, 1, 1);
+  row->setSpacing(0);
+  QFrame* panel7 = NewFrame(panel2, "Panel7", QFrame::NoFrame, QFrame::Plain);
+  QFrame* panel6 = NewFrame(panel2, "Panel6", QFrame::NoFrame, QFrame::Plain);
+  panel6->setFixedWidth(192);
+  row->addWidget(panel7, 1);
+  row->addWidget(panel6);
+
+  QFrame* panel5 = NewFrame(panel7, "Panel5", QFrame::Panel, QFrame::Raised);
+  panel5->setGeometry(8, 8, 305, 49);
+  rxopen = NewToolButton(panel5, "rxopen", OpenGlyph(), 8);
+  rxsave = NewToolButton(panel5, "rxsave", SaveGlyph(), 56);
+  rxipds = NewToolButton(panel5, "rxipds", SourcesGlyph(), 104);
+  connect(rxopen, &QToolButton::clicked, this, &MainWindow::Open1Click);
+  connect(rxsave, &QToolButton::clicked, this, &MainWindow::SaveAs1Click);
+  connect(rxipds, &QToolButton::clicked, this, &MainWindow::rxipdsClick);
+
+  usevdb = Named(new QCheckBox(Latin(kUseKnownSignatures), panel7), "usevdb");
+  usevdb->move(7, 64);
+  usevdb->resize(std::max(162, usevdb->sizeHint().width()), 17);
+
+  Label2 = NewLabel(panel6, "Label2", Latin(kFormatLabel), 8, 8);
+  ComboBox1 = Named(new QComboBox(panel6), "ComboBox1");
+  ComboBox1->setEditable(true);
+  ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+  ComboBox1->setGeometry(8, 24, 177, ComboBox1->sizeHint().height());
+  QFrame* bevel3 = NewFrame(panel6, "Bevel3", QFrame::HLine, QFrame::Sunken);
+  bevel3->setGeometry(8, 56, 177, 9);
+  logfmt = Named(new QLabel(Latin(kCommonLogFormat), panel6), "logfmt");
+  logfmt->hide();
+  // A picked entry loads its profile; typing leaves no entry selected.
+  connect(ComboBox1, &QComboBox::activated, this, [this](int index) {
+    selectedEntry_ = index;
+    ComboBox1Change();
+  });
+  connect(ComboBox1->lineEdit(), &QLineEdit::textEdited, this, [this] {
+    selectedEntry_ = -1;
+    ComboBox1Change();
+  });
+  return panel2;
+}
+
+QWidget* MainWindow::CreateBottomPanel() {
+  QFrame* panel1 = NewFrame(nullptr, "Panel1", QFrame::Panel, QFrame::Raised);
+  Panel1 = panel1;
+  panel1->setFixedHeight(92);
+  auto* row = new QHBoxLayout(panel1);
+  row->setContentsMargins(1, 1, 1, 1);
+  row->setSpacing(0);
+  QFrame* panel4 = NewFrame(panel1, "Panel4", QFrame::NoFrame, QFrame::Plain);
+  QFrame* panel3 = NewFrame(panel1, "Panel3", QFrame::NoFrame, QFrame::Plain);
+  panel4->setFixedWidth(319);
+  panel3->setFixedWidth(192);
+  row->addWidget(panel4);
+  row->addStretch(1);
+  row->addWidget(panel3);
+
+  Line = NewLabel(panel4, "Line", QString(), 9, 8);
+  QFont bold = Line->font();
+  bold.setBold(true);
+  Line->setFont(bold);
+  Line->resize(148, 16);
+  ProgressBar1 = Named(new QProgressBar(panel4), "ProgressBar1");
+  ProgressBar1->setGeometry(160, 7, 150, 16);
+  ProgressBar1->setRange(0, 100);
+  ProgressBar1->setValue(0);
+  ProgressBar1->setTextVisible(false);
+  QFrame* bevel1 = NewFrame(panel4, "Bevel1", QFrame::Box, QFrame::Sunken);
+  bevel1->setGeometry(8, 32, 305, 49);
+  Filelabel = NewLabel(panel4, "Filelabel", Latin(kLogFileLabel), 18, 40);
+  Filelabel->resize(285, Filelabel->height());
+
+  QFrame* bevel2 = NewFrame(panel3, "Bevel2", QFrame::Box, QFrame::Sunken);
+  bevel2->setGeometry(8, 32, 177, 49);
+  Button1 = Named(new QPushButton(Latin(kStart), panel3), "Button1");
+  Button1->setGeometry(21, 38, 75, 35);
+  Button1->setEnabled(false);
+  Button2 = Named(new QPushButton(Latin(kStop), panel3), "Button2");
+  Button2->setGeometry(101, 38, 75, 35);
+  Button2->setEnabled(false);
+  connect(Button1, &QPushButton::clicked, this, &MainWindow::Button1Click);
+  connect(Button2, &QPushButton::clicked, this, &MainWindow::Button2Click);
+  return panel1;
+}
+
+void MainWindow::CreateStatusBar() {
+  QStatusBar* bar = statusBar();
+  bar->setObjectName(QStringLiteral("StatusBar1"));
+  statusPanels_[0] = Named(new QLabel(Latin(kInitialCounter)), "StatusPanel0");
+  statusPanels_[1] = Named(new QLabel, "StatusPanel1");
+  statusPanels_[0]->setFixedWidth(150);
+  bar->addWidget(statusPanels_[0]);
+  bar->addWidget(statusPanels_[1], 1);
+}
+
+void MainWindow::FormCreate() {
+  session_.state.ProgDir = programDir_;
+  session_.state.fieldMap = FieldMap::CommonLogFormat();
+  ProgDirEdit->setText(QFile::decodeName(programDir_.c_str()));
+  Line->clear();
+  ComboBox1->clear();
+  ComboBox1->setEditText(Latin(kCommonLogFormat));
+  for (const std::string& name : DiscoverProfiles(programDir_, [] { QCoreApplication::processEvents(); }))
+    ComboBox1->addItem(Local(name));
+  // Filling the list selects its first entry; the text stays the default's.
+  ComboBox1->setCurrentIndex(-1);
+  ComboBox1->setEditText(Latin(kCommonLogFormat));
+  selectedEntry_ = -1;
+  statusPanels_[1]->setText(Latin(kReadyToScan));
+}
+
+void MainWindow::AttachWindows(SourcesWindow* form2, CreditsWindow* form3) {
+  form2_ = form2;
+  form3_ = form3;
+}
+
+void MainWindow::ShowError(const char* message) {
+  SyncView();
+  dialogs_.ShowError(this, Latin(kAppTitle), Local(DisplayErrorText(message)));
+}
+
+// ---- handlers ----
+
+void MainWindow::Open1Click() {
+  const QString path = dialogs_.OpenFileName(this, {Latin(kLogFilter), Latin(kLogSuffix)});
+  if (path.isEmpty()) return;
+  logFileName_ = path;
+  const std::string bytes = QFile::encodeName(path).toStdString();
+  const size_t slash = bytes.find_last_of('/');
+  const std::string name = slash == std::string::npos ? bytes : bytes.substr(slash + 1);
+  Filelabel->setText(Latin(kLogFilePrefix) + QFile::decodeName(UpperCase(name).c_str()));
+  Button1->setEnabled(true);
+}
+
+void MainWindow::SaveAs1Click() {
+  const QString path = dialogs_.SaveFileName(this, {Latin(kResultsFilter), Latin(kResultsSuffix)});
+  if (path.isEmpty()) return;
+  try {
+    session_.state.ResultLines.SaveToFile(QFile::encodeName(path).toStdString());
+  } catch (const std::exception& e) {
+    ShowError(e.what());
+  }
+}
+
+void MainWindow::Exit1Click() { close(); }
+
+void MainWindow::Credits1Click() {
+  if (form2_) form2_->hide();
+  if (form3_) form3_->ShowWindow();
+}
+
+void MainWindow::rxipdsClick() {
+  if (form2_) form2_->ShowWindow();
+  if (form3_) form3_->hide();
+}
+
+void MainWindow::ListView1ColumnClick(int column) {
+  report_->AppendNewAlerts();
+  report_->ColumnClick(column);
+}
+
+void MainWindow::Button1Click() {
+  // A click let through by the running scan's own event pumping: the core
+  // ignores it, and so does everything after the scan call here.
+  if (session_.Scanning()) return;
+  pumpCountdown_ = 1;
+  lastPump_ = {};
+  try {
+    session_.Button1Click(QFile::encodeName(logFileName_).toStdString(), usevdb->isChecked());
+    SyncView();
+  } catch (const std::exception& e) {
+    ShowError(e.what());
+  } catch (...) {
+    ShowError("Unexpected error");
+  }
+  if (quitAfterScan_) {
+    quitAfterScan_ = false;
+    emit quitApproved();
+  }
+}
+
+void MainWindow::Button2Click() {
+  session_.Button2Click();
+  // The scan's next call of ProcessMessages (after "Canceled.") runs events.
+  pumpCountdown_ = 1;
+  lastPump_ = {};
+}
+
+void MainWindow::ComboBox1Change() {
+  const std::string entry =
+      selectedEntry_ >= 0 && selectedEntry_ < ComboBox1->count()
+          ? QString(ComboBox1->itemText(selectedEntry_)).toLocal8Bit().toStdString()
+          : std::string();
+  session_.state.logfmt = entry;
+  logfmt->setText(Local(entry));
+  try {
+    LoadProfile(programDir_, entry, session_.state.ProfileLines, session_.state.fieldMap);
+  } catch (const std::exception& e) {
+    ShowError(e.what());
+  }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (!dialogs_.AskYesNo(this, Latin(kAppTitle), Latin(kQuitQuestion))) {
+    event->ignore();
+    return;
+  }
+  if (session_.Scanning()) {
+    // The scan goes on; the program ends when the Start handler returns.
+    quitAfterScan_ = true;
+    event->ignore();
+    return;
+  }
+  event->accept();
+  if (form2_) form2_->hide();
+  if (form3_) form3_->hide();
+  emit quitApproved();
+}
+
+// ---- scan host ----
+
+void MainWindow::SyncView() {
+  report_->AppendNewAlerts();
+  for (int panel = 0; panel < 2; ++panel) {
+    if (statusTexts_[panel]) statusPanels_[panel]->setText(Local(*statusTexts_[panel]));
+    statusTexts_[panel].reset();
+  }
+  // QProgressBar counts in int: very long logs are shown scaled.
+  const int64_t scale = progressMaximum_ / INT_MAX + 1;
+  ProgressBar1->setRange(0, static_cast<int>(std::max<int64_t>(progressMaximum_ / scale, 1)));
+  ProgressBar1->setValue(static_cast<int>(std::max<int64_t>(progressPosition_, 0) / scale));
+  if (lineShown_) Line->setText(Local(LineLabelText(progressPosition_, progressMaximum_)));
+}
+
+void MainWindow::Pump() {
+  SyncView();
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  lastPump_ = std::chrono::steady_clock::now();
+}
+
+void MainWindow::ProcessMessages() {
+  if (--pumpCountdown_ > 0) return;
+  pumpCountdown_ = kPumpCheckCalls;
+  if (std::chrono::steady_clock::now() - lastPump_ >= kPumpInterval) Pump();
+}
+
+void MainWindow::SetStatusText(int panel, const std::string& text) {
+  if (panel == 0 || panel == 1) statusTexts_[panel] = text;
+}
+
+void MainWindow::SetProgressMaximum(int64_t maximum) { progressMaximum_ = maximum; }
+
+void MainWindow::SetProgressPosition(int64_t position) {
+  progressPosition_ = position;
+  if (position > 0) lineShown_ = true;
+}
+
+void MainWindow::ClearLineLabel() {
+  lineShown_ = false;
+  Line->clear();
+}
+
+void MainWindow::SetScanControls(bool scanning) {
+  Button1->setEnabled(!scanning);
+  Button2->setEnabled(scanning);
+  Log1->menuAction()->setEnabled(!scanning);
+  for (QWidget* control : {static_cast<QWidget*>(rxopen), static_cast<QWidget*>(rxsave),
+                           static_cast<QWidget*>(rxipds), static_cast<QWidget*>(usevdb),
+                           static_cast<QWidget*>(Label2), static_cast<QWidget*>(ComboBox1)})
+    control->setEnabled(!scanning);
+}
+
+void MainWindow::ShowMessage(const std::string& text) {
+  SyncView();
+  dialogs_.ShowMessage(this, Latin(kAppTitle), Local(text));
+}
+
+void MainWindow::ShowSourcesWindow() { rxipdsClick(); }
+
+void MainWindow::FormatNameChanged(const std::string& name) {
+  const QSignalBlocker block(ComboBox1);
+  ComboBox1->setEditText(Local(name));
+  logfmt->setText(Local(name));
+}
+
+void MainWindow::ReportCleared() { report_->Reset(); }
+
+void MainWindow::AlertRecorded(size_t) {}  // rows are appended in batches by SyncView
+
+void MainWindow::SourcesCleared() {
+  if (form2_) form2_->SourcesCleared();
+}
+
+void MainWindow::SourceAdded(size_t position) {
+  if (form2_) form2_->SourceAdded(position);
+}
+
+void MainWindow::SetSourcesLabel(const std::string& text) {
+  if (form2_) form2_->SetSourcesLabel(Local(text));
+}
+
+}  // namespace tervane::ui

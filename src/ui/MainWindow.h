@@ -1,0 +1,151 @@
+// The main window (Form1): the operator's controls, the report, the status
+// bar and the menu, and the host of the scan, which runs inside the Start
+// handler on this thread and reports through the ScanHost methods.
+//
+// Controls carry their designer names as object names (Button1, ListView1,
+// usevdb, rxipds, ComboBox1, Line, StatusBar1, ...); tests find them so.
+#pragma once
+
+#include <QMainWindow>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/ScanSession.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QTableView;
+class QToolButton;
+
+namespace tervane::ui {
+
+class CreditsWindow;
+class ReportModel;
+class SourcesWindow;
+class UserDialogs;
+
+class MainWindow : public QMainWindow, private ScanHost {
+  Q_OBJECT
+
+ public:
+  // programDir: the program folder, ending in "/" (Conf/, Defdoc.cfg, the
+  // containers). store, resolver and dialogs must outlive the window.
+  // Construction is the window's creation handler: shared state, default
+  // field positions, sort state, the format choice from Conf/, "Ready to scan.".
+  MainWindow(std::string programDir, SignatureStore& store, Resolver& resolver, UserDialogs& dialogs,
+             QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  // The sources and credits windows, created after this one.
+  void AttachWindows(SourcesWindow* form2, CreditsWindow* form3);
+
+  ScanSession& Session() { return session_; }
+  ReportModel& Report() { return *report_; }
+  // The chosen log (the open dialog's file name), empty before the first choice.
+  const QString& LogFileName() const { return logFileName_; }
+
+  // The handlers, bound to their controls; public so that a program can run
+  // them as the controls do.
+  void Open1Click();
+  void SaveAs1Click();
+  void Exit1Click();
+  void Credits1Click();
+  void rxipdsClick();
+  void ListView1ColumnClick(int column);
+  void Button1Click();
+  void Button2Click();
+  void ComboBox1Change();
+
+ signals:
+  // The operator answered Yes to the quit question and no scan handler is
+  // running any more: the program ends now.
+  void quitApproved();
+
+ protected:
+  // FormCloseQuery: every way of closing asks first.
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void CreateMenu();
+  QWidget* CreateTopPanel();
+  QWidget* CreateBottomPanel();
+  void CreateStatusBar();
+  void FormCreate();
+  void ShowError(const char* message);
+  // Pushes what the scan stored (rows, progress, Line label, status texts)
+  // into the widgets.
+  void SyncView();
+  void Pump();
+
+  // ScanHost
+  void ProcessMessages() override;
+  void SetStatusText(int panel, const std::string& text) override;
+  void SetProgressMaximum(int64_t maximum) override;
+  void SetProgressPosition(int64_t position) override;
+  void ClearLineLabel() override;
+  void SetScanControls(bool scanning) override;
+  void ShowMessage(const std::string& text) override;
+  void ShowSourcesWindow() override;
+  void FormatNameChanged(const std::string& name) override;
+  void ReportCleared() override;
+  void AlertRecorded(size_t index) override;
+  void SourcesCleared() override;
+  void SourceAdded(size_t position) override;
+  void SetSourcesLabel(const std::string& text) override;
+
+  std::string programDir_;
+  UserDialogs& dialogs_;
+  ScanSession session_;
+  std::unique_ptr<ReportModel> report_;
+  SourcesWindow* form2_ = nullptr;
+  CreditsWindow* form3_ = nullptr;
+  QString logFileName_;
+  int selectedEntry_ = -1;  // the format choice's selected entry, -1 after typing
+  bool quitAfterScan_ = false;
+
+  // What the scan reported since the widgets were last brought up to date.
+  int64_t progressMaximum_ = 0;
+  int64_t progressPosition_ = 0;
+  bool lineShown_ = false;
+  std::optional<std::string> statusTexts_[2];
+  // Throttling of ProcessMessages: the clock is read every few calls, and
+  // events run when enough time has passed since the last time they ran.
+  int pumpCountdown_ = 1;
+  std::chrono::steady_clock::time_point lastPump_{};
+
+  // Controls (children of the window; Qt owns them).
+  QMenu* Log1 = nullptr;
+  QAction* Open1 = nullptr;
+  QAction* SaveAs1 = nullptr;
+  QAction* Exit1 = nullptr;
+  QAction* Credits1 = nullptr;
+  QToolButton* rxopen = nullptr;
+  QToolButton* rxsave = nullptr;
+  QToolButton* rxipds = nullptr;
+  QCheckBox* usevdb = nullptr;
+  QLabel* Label2 = nullptr;
+  QComboBox* ComboBox1 = nullptr;
+  QLabel* logfmt = nullptr;
+  QTableView* ListView1 = nullptr;
+  QLabel* Line = nullptr;
+  QProgressBar* ProgressBar1 = nullptr;
+  QLabel* Filelabel = nullptr;
+  QPushButton* Button1 = nullptr;
+  QPushButton* Button2 = nullptr;
+  QLineEdit* ProgDirEdit = nullptr;
+  QPushButton* LoadDB = nullptr;
+  QPushButton* LoadHS = nullptr;
+  QWidget* Panel1 = nullptr;
+  QLabel* statusPanels_[2] = {nullptr, nullptr};
+};
+
+}  // namespace tervane::ui
