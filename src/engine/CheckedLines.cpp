@@ -1,5 +1,7 @@
 #include "engine/CheckedLines.h"
 
+#include "engine/ByteSearch.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -13,11 +15,49 @@ namespace tervane {
 namespace {
 constexpr char kCtrlZ = 26;
 
+// The last CR or LF of [begin, begin + size), or nullptr.
 const char* LastLineEnd(const char* begin, size_t size) {
-  const void* lf = memrchr(begin, '\n', size);
-  const void* cr = memrchr(begin, '\r', size);
-  return static_cast<const char*>(std::max(lf, cr, std::less<const void*>()));
+  const char* lf = static_cast<const char*>(memrchr(begin, '\n', size));
+  const char* from = lf ? lf + 1 : begin;
+  const char* cr = static_cast<const char*>(memrchr(from, '\r', static_cast<size_t>(begin + size - from)));
+  return cr ? cr : lf;
 }
+// A byte buffer that grows without writing the new bytes first (a read
+// fills them; zeroing 4 MiB per block would cost as much as the read).
+class ByteBuffer {
+ public:
+  char* data() { return data_.get(); }
+  const char* data() const { return data_.get(); }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  void clear() { size_ = 0; }
+  void resize(size_t size) {
+    if (size > capacity_) {
+      size_t capacity = std::max(size, capacity_ * 2);
+      std::unique_ptr<char[]> bigger(new char[capacity]);
+      if (size_) std::memcpy(bigger.get(), data_.get(), size_);
+      data_ = std::move(bigger);
+      capacity_ = capacity;
+    }
+    size_ = size;
+  }
+  void assign(const char* begin, const char* end) {
+    size_t n = static_cast<size_t>(end - begin);
+    resize(n);
+    if (n) std::memmove(data_.get(), begin, n);
+  }
+  void swap(ByteBuffer& other) {
+    std::swap(data_, other.data_);
+    std::swap(size_, other.size_);
+    std::swap(capacity_, other.capacity_);
+  }
+  operator std::string_view() const { return std::string_view(data_.get(), size_); }
+
+ private:
+  std::unique_ptr<char[]> data_;
+  size_t size_ = 0, capacity_ = 0;
+};
+
 }  // namespace
 
 void CheckBlock(std::string_view bytes, const LineChecker& checker, const FieldMap& map, CheckedBlock& block) {
@@ -25,17 +65,11 @@ void CheckBlock(std::string_view bytes, const LineChecker& checker, const FieldM
   block.alerts.clear();
   const char* p = bytes.data();
   const char* const e = p + bytes.size();
-  const bool noCr = std::memchr(p, '\r', bytes.size()) == nullptr;
   for (;;) {
     while (p < e && static_cast<unsigned char>(*p) <= 32) ++p;
     if (p == e) return;
     const char* start = p;
-    if (noCr) {
-      p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(e - p)));
-      if (!p) p = e;
-    } else {
-      while (p < e && *p != '\n' && *p != '\r') ++p;
-    }
+    p = FindLineEnd(p, e);
     std::string_view line(start, static_cast<size_t>(p - start));
     Verdict verdict = checker.CheckLine(line, map);
     if (verdict.Fires()) block.alerts.push_back({block.lineCount, line, verdict});
@@ -51,7 +85,7 @@ struct CheckedLines::Pipeline : std::enable_shared_from_this<Pipeline> {
   struct Slot {
     enum State { kFree, kFilled, kChecking, kChecked } state = kFree;
     uint64_t sequence = 0;
-    std::string bytes;
+    ByteBuffer bytes;
     CheckedBlock block;
     std::exception_ptr error;  // a read error after the bytes before it
     bool last = false;
@@ -67,7 +101,7 @@ struct CheckedLines::Pipeline : std::enable_shared_from_this<Pipeline> {
   bool stopping = false, readerDone = false;
   bool sawEnd = false;  // the last read found the end of the input
   uint64_t nextRead = 0, nextCheck = 0, nextOut = 0;
-  std::string carry;  // the unfinished line after the last block's cut
+  ByteBuffer carry;  // the unfinished line after the last block's cut
   std::thread reader;
   std::vector<std::thread> workers;
   Slot* handedOut = nullptr;
@@ -104,9 +138,10 @@ struct CheckedLines::Pipeline : std::enable_shared_from_this<Pipeline> {
     carry.clear();
     slot.error = nullptr;
     slot.last = false;
+    size_t have = 0;
     try {
       for (;;) {
-        size_t have = slot.bytes.size();
+        have = slot.bytes.size();
         size_t want = std::max(blockSize, have / 2);
         slot.bytes.resize(have + want);
         size_t n = input->Read(slot.bytes.data() + have, want);
@@ -136,6 +171,7 @@ struct CheckedLines::Pipeline : std::enable_shared_from_this<Pipeline> {
       // The lines that ended before the failure are checked; the broken one is not.
       slot.error = std::current_exception();
       slot.last = true;
+      slot.bytes.resize(have);
       const char* cut = LastLineEnd(slot.bytes.data(), slot.bytes.size());
       slot.bytes.resize(cut ? static_cast<size_t>(cut + 1 - slot.bytes.data()) : 0);
     }

@@ -36,7 +36,7 @@ class CheckedLines {
   // blocks of about blockSize bytes cut after a line end, and checks them on
   // `threads` worker threads (at least one).
   CheckedLines(std::unique_ptr<LogInput> input, const LineChecker& checker, const FieldMap& map, unsigned threads,
-               size_t blockSize = 4 << 20);
+               size_t blockSize = 512 << 10);
   ~CheckedLines();
   CheckedLines(const CheckedLines&) = delete;
   CheckedLines& operator=(const CheckedLines&) = delete;

@@ -1,23 +1,42 @@
 #include "engine/LineChecks.h"
 
+#include <emmintrin.h>
+
 #include <cstring>
 
 #include "engine/FieldToolkit.h"
 
 namespace tervane {
 
+namespace {
+
+// The byte after the skip-th space in [p, e), or nullptr when there are
+// fewer spaces. Sixteen bytes at a time: the request field sits behind six
+// spaces, and a call per space costs more than the search.
+const char* AfterSpaces(const char* p, const char* e, unsigned skip) {
+  const __m128i space = _mm_set1_epi8(' ');
+  while (e - p >= 16) {
+    auto mask = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), space)));
+    for (; mask; mask &= mask - 1)
+      if (--skip == 0) return p + __builtin_ctz(mask) + 1;
+    p += 16;
+  }
+  for (; p < e; ++p)
+    if (*p == ' ' && --skip == 0) return p + 1;
+  return nullptr;
+}
+
+}  // namespace
+
 std::string_view LineField(std::string_view line, int32_t position) {
   unsigned n = FieldMap::Field(position);
   if (n == 0) return {};
   const char* p = line.data();
   const char* end = p + line.size();
-  for (unsigned field = 1; field < n; ++field) {
-    const void* space = std::memchr(p, ' ', static_cast<size_t>(end - p));
-    if (!space) return {};
-    p = static_cast<const char*>(space) + 1;
-  }
-  const void* space = std::memchr(p, ' ', static_cast<size_t>(end - p));
-  return std::string_view(p, space ? static_cast<const char*>(space) - p : end - p);
+  if (n > 1 && !(p = AfterSpaces(p, end, n - 1))) return {};
+  const char* stop = AfterSpaces(p, end, 1);
+  return std::string_view(p, static_cast<size_t>((stop ? stop - 1 : end) - p));
 }
 
 bool IsFormatStringAttack(std::string_view r) {

@@ -1,5 +1,7 @@
 #include "engine/LogReader.h"
 
+#include "engine/ByteSearch.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -225,48 +227,34 @@ std::string LogReader::ReadPhysicalLine() {
 }
 
 int64_t CountLines(LogInput& input) {
-  // A line is a stretch between CR/LF bytes that holds a byte above 32 (up
-  // to the first Ctrl-Z). Counted per buffer with memchr: most logs hold no
-  // CR or Ctrl-Z at all, and then every LF-separated stretch is one line
-  // when its first byte is above 32.
-  std::vector<char> buffer(1 << 20);
+  // A line is a stretch between CR/LF bytes that holds a byte above 32, up
+  // to the first Ctrl-Z.
+  std::vector<char> buffer(1 << 18);
   int64_t count = 0;
   bool inLine = false;  // inside a stretch that already counted
   for (;;) {
     size_t n = input.Read(buffer.data(), buffer.size());
     if (n == 0) break;
     const char* p = buffer.data();
-    const char* e = p + n;
-    const char* z = static_cast<const char*>(std::memchr(p, kCtrlZ, n));
-    if (z) e = z;
-    const bool noCr = std::memchr(p, '\r', static_cast<size_t>(e - p)) == nullptr;
+    const char* const e = p + n;
     while (p < e) {
       if (inLine) {
-        const char* nl = noCr ? static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(e - p))) : nullptr;
-        if (noCr) {
-          if (!nl) {
-            p = e;
-            break;
-          }
-          p = nl + 1;
-          inLine = false;
-          continue;
-        }
-        while (p < e && *p != '\n' && *p != '\r') ++p;
-        if (p < e) {
-          ++p;
-          inLine = false;
-        }
+        p = FindLineEnd<true>(p, e);
+        if (p == e) break;
+        if (*p == kCtrlZ) return count;
+        ++p;
+        inLine = false;
         continue;
       }
-      // Between lines: skip blank bytes; the first byte above 32 starts a line.
-      if (static_cast<unsigned char>(*p) > 32) {
+      // Between lines: blank bytes are skipped; the first byte above 32 starts one.
+      auto b = static_cast<unsigned char>(*p++);
+      if (b > 32) {
         ++count;
         inLine = true;
+      } else if (b == kCtrlZ) {
+        return count;
       }
-      ++p;
     }
-    if (z) break;
   }
   return count;
 }
