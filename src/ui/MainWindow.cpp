@@ -421,6 +421,9 @@ void MainWindow::ProcessMessages() {
   if (std::chrono::steady_clock::now() - lastPump_ >= kPumpInterval) Pump();
 }
 
+// The scan waits for input (a slow disk): nothing else is using the time.
+void MainWindow::ProcessMessagesWhileWaiting() { Pump(); }
+
 void MainWindow::SetStatusText(int panel, const std::string& text) {
   if (panel == 0 || panel == 1) statusTexts_[panel] = text;
 }

@@ -88,6 +88,7 @@ class MainWindow : public QMainWindow, private ScanHost {
 
   // ScanHost
   void ProcessMessages() override;
+  void ProcessMessagesWhileWaiting() override;
   void SetStatusText(int panel, const std::string& text) override;
   void SetProgressMaximum(int64_t maximum) override;
   void SetProgressPosition(int64_t position) override;
