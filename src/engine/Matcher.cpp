@@ -1,7 +1,6 @@
 #include "engine/Matcher.h"
 
 #include <algorithm>
-#include <deque>
 
 #include "engine/Text.h"
 
@@ -22,7 +21,7 @@ void CaseFoldMatcher::Add(std::string_view pattern, uint32_t id) {
   for (char c : pattern) {
     unsigned char b = Fold(c);
     if (classOf_[b] == 0) {
-      classOf_[b] = classCount_++;
+      classOf_[b] = static_cast<uint8_t>(classCount_++);
       if (b >= 'A' && b <= 'Z') classOf_[b + 32] = classOf_[b];
     }
     uint32_t cls = classOf_[b];
@@ -49,46 +48,67 @@ void CaseFoldMatcher::Compile() {
   }
   const size_t states = trie_.size();
   const uint32_t classes = classCount_;
-  delta_.assign(states * classes, 0);
+  std::vector<uint32_t> delta(states * classes, 0);
   minId_.assign(states, kNone);
   std::vector<uint32_t> fail(states, 0);
-  std::deque<uint32_t> queue;
+  std::vector<uint32_t> order;  // breadth first
+  order.reserve(states);
   for (auto [cls, child] : trie_[0]) {
-    delta_[cls] = child;
-    queue.push_back(child);
+    delta[cls] = child;
+    order.push_back(child);
   }
   minId_[0] = ownId_[0];
-  while (!queue.empty()) {
-    uint32_t s = queue.front();
-    queue.pop_front();
+  for (size_t next = 0; next < order.size(); ++next) {
+    uint32_t s = order[next];
     minId_[s] = std::min(ownId_[s], minId_[fail[s]]);
-    for (uint32_t cls = 0; cls < classes; ++cls) delta_[size_t(s) * classes + cls] = delta_[size_t(fail[s]) * classes + cls];
+    std::copy_n(&delta[size_t(fail[s]) * classes], classes, &delta[size_t(s) * classes]);
     for (auto [cls, child] : trie_[s]) {
-      fail[child] = delta_[size_t(fail[s]) * classes + cls];
-      delta_[size_t(s) * classes + cls] = child;
-      queue.push_back(child);
+      fail[child] = delta[size_t(fail[s]) * classes + cls];
+      delta[size_t(s) * classes + cls] = child;
+      order.push_back(child);
     }
   }
   trie_.clear();
   trie_.shrink_to_fit();
+  ownId_.clear();
+  ownId_.shrink_to_fit();
+
+  // Mark the targets where a pattern ends, so the scan looks at minId_ only there.
+  const bool narrow = states < 0x8000;
+  if (narrow) {
+    delta16_.resize(delta.size());
+    for (size_t i = 0; i < delta.size(); ++i)
+      delta16_[i] = static_cast<uint16_t>(delta[i] | (minId_[delta[i]] != kNone ? 0x8000u : 0));
+  } else {
+    delta32_.resize(delta.size());
+    for (size_t i = 0; i < delta.size(); ++i) delta32_[i] = delta[i] | (minId_[delta[i]] != kNone ? 0x80000000u : 0);
+  }
+}
+
+template <typename Entry>
+uint32_t CaseFoldMatcher::Scan(const std::vector<Entry>& table, std::string_view text, uint32_t stopBelow) const {
+  constexpr Entry kFlag = Entry(1) << (sizeof(Entry) * 8 - 1);
+  const Entry* delta = table.data();
+  const size_t classes = classCount_;
+  uint32_t best = kNone;
+  size_t s = 0;
+  for (char c : text) {
+    Entry e = delta[s * classes + classOf_[static_cast<unsigned char>(c)]];
+    s = e & ~kFlag;
+    if (e & kFlag) {
+      uint32_t id = minId_[s];
+      if (id < best) {
+        best = id;
+        if (best < stopBelow) return best;
+      }
+    }
+  }
+  return best;
 }
 
 uint32_t CaseFoldMatcher::FindMinimum(std::string_view text, uint32_t stopBelow) const {
   if (patternCount_ == 0) return kNone;
-  const uint32_t* delta = delta_.data();
-  const uint32_t* minId = minId_.data();
-  const size_t classes = classCount_;
-  uint32_t best = kNone;
-  uint32_t s = 0;
-  for (char c : text) {
-    s = delta[size_t(s) * classes + classOf_[static_cast<unsigned char>(c)]];
-    uint32_t id = minId[s];
-    if (id < best) {
-      best = id;
-      if (best < stopBelow) return best;
-    }
-  }
-  return best;
+  return delta16_.empty() ? Scan(delta32_, text, stopBelow) : Scan(delta16_, text, stopBelow);
 }
 
 }  // namespace tervane

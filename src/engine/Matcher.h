@@ -26,14 +26,20 @@ class CaseFoldMatcher {
   uint32_t FindMinimum(std::string_view text, uint32_t stopBelow = 0) const;
 
  private:
-  uint32_t classOf_[256] = {};
+  template <typename Entry>
+  uint32_t Scan(const std::vector<Entry>& delta, std::string_view text, uint32_t stopBelow) const;
+
+  uint8_t classOf_[256] = {};
   uint32_t classCount_ = 1;
   size_t patternCount_ = 0;
   // Build-time trie: per state, a map of class -> state (dense after Compile).
   std::vector<std::vector<std::pair<uint32_t, uint32_t>>> trie_;
   std::vector<uint32_t> ownId_;  // smallest id ending exactly at a state
-  // Compiled form.
-  std::vector<uint32_t> delta_;  // state * classCount_ + class -> state
+  // Compiled form: delta[state * classCount_ + class] is the next state, its
+  // top bit set when a pattern ends there. Sixteen-bit entries while the
+  // states fit, so that more of the table stays in the cache.
+  std::vector<uint16_t> delta16_;
+  std::vector<uint32_t> delta32_;
   std::vector<uint32_t> minId_;  // smallest id of any pattern ending at a state (via suffixes)
 };
 
