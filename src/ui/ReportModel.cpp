@@ -5,6 +5,7 @@
 #include <numeric>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/Text.h"
 #include "ui/UiTexts.h"
@@ -70,23 +71,93 @@ void ReportModel::ColumnClick(int column) {
   Sort(column, sortAscending_);
 }
 
+namespace {
+
+// Sorts ids by their byte keys, 8 bytes at a time: ids are ordered by the
+// key bytes [depth, depth + 8) as one big-endian number, and each group that
+// ties is sorted again from depth + 8. Keys hold no NUL byte (neither
+// CollationKey's folded text nor strxfrm output does), so zero padding after
+// a key's end sorts a shorter key first. equalToPrevious[i] is set when the
+// key at sorted position i equals the one before it.
+struct KeySorter {
+  const std::string& keys;
+  const std::vector<size_t>& offsets;
+  std::vector<std::pair<uint64_t, uint32_t>> items;  // (chunk, id)
+  std::vector<uint8_t> equalToPrevious;
+
+  size_t Length(uint32_t id) const { return offsets[id + 1] - offsets[id]; }
+
+  uint64_t Chunk(uint32_t id, size_t depth) const {
+    const size_t length = Length(id);
+    if (depth + 8 <= length) {
+      uint64_t word;
+      std::memcpy(&word, keys.data() + offsets[id] + depth, 8);
+      return __builtin_bswap64(word);  // big-endian: byte order = number order
+    }
+    uint64_t chunk = 0;
+    for (size_t i = 0; i < 8; ++i) {
+      const size_t at = depth + i;
+      chunk = (chunk << 8) | (at < length ? static_cast<uint8_t>(keys[offsets[id] + at]) : 0u);
+    }
+    return chunk;
+  }
+
+  void SortRange(size_t begin, size_t end, size_t depth) {
+    for (size_t i = begin; i < end; ++i) items[i].first = Chunk(items[i].second, depth);
+    std::sort(items.begin() + begin, items.begin() + end);
+    for (size_t group = begin; group < end;) {
+      size_t next = group + 1;
+      while (next < end && items[next].first == items[group].first) ++next;
+      if (next - group > 1) {
+        // Keys that end within this chunk are equal and come first.
+        auto ended = [&](const std::pair<uint64_t, uint32_t>& item) { return Length(item.second) <= depth + 8; };
+        const size_t split = static_cast<size_t>(
+            std::stable_partition(items.begin() + group, items.begin() + next, ended) - items.begin());
+        for (size_t i = group + 1; i < split; ++i) equalToPrevious[i] = 1;
+        if (next - split > 1) SortRange(split, next, depth + 8);
+      }
+      group = next;
+    }
+  }
+};
+
+// True when a sample of the column's cells is mostly different texts.
+bool MostlyDistinct(const AlertList& alerts, int column) {
+  const size_t sample = std::min<size_t>(alerts.Count(), 4096);
+  if (sample < 64) return false;
+  std::unordered_set<std::string_view> seen;
+  for (size_t i = 0; i < sample; ++i) seen.insert(alerts.Cells(i * (alerts.Count() / sample))[column]);
+  return seen.size() * 2 > sample;
+}
+
+}  // namespace
+
 const std::vector<uint32_t>& ReportModel::Ranks(int column) {
   std::vector<uint32_t>& ranks = ranks_[column];
   const size_t total = alerts_.Count();
   if (ranks.size() == total) return ranks;
 
-  // Distinct cells first: a column of status texts has a handful, so the
-  // collation work is paid once per text, not once per row.
-  std::unordered_map<std::string_view, uint32_t> ids;
+  // Distinct cells first where cells repeat: a column of status texts has a
+  // handful, so the collation work is paid once per text, not once per row.
+  // Where they hardly repeat (requests, times) the hashing costs more than
+  // it saves, and every row gets its own key.
   std::vector<std::string_view> distinct;
   std::vector<uint32_t> idOf(total);
-  for (size_t i = 0; i < total; ++i) {
-    std::string_view cell = alerts_.Cells(i)[column];
-    auto [it, added] = ids.try_emplace(cell, static_cast<uint32_t>(distinct.size()));
-    if (added) distinct.push_back(cell);
-    idOf[i] = it->second;
+  if (MostlyDistinct(alerts_, column)) {
+    distinct.reserve(total);
+    for (size_t i = 0; i < total; ++i) {
+      distinct.push_back(alerts_.Cells(i)[column]);
+      idOf[i] = static_cast<uint32_t>(i);
+    }
+  } else {
+    std::unordered_map<std::string_view, uint32_t> ids;
+    for (size_t i = 0; i < total; ++i) {
+      std::string_view cell = alerts_.Cells(i)[column];
+      auto [it, added] = ids.try_emplace(cell, static_cast<uint32_t>(distinct.size()));
+      if (added) distinct.push_back(cell);
+      idOf[i] = it->second;
+    }
   }
-  ids = {};
 
   // All keys in one buffer: no allocation per text.
   std::string keys;
@@ -95,16 +166,16 @@ const std::vector<uint32_t>& ReportModel::Ranks(int column) {
     keys += CollationKey(distinct[d]);
     offsets[d + 1] = keys.size();
   }
-  auto key = [&](uint32_t d) { return std::string_view(keys).substr(offsets[d], offsets[d + 1] - offsets[d]); };
-  std::vector<uint32_t> byKey(distinct.size());
-  std::iota(byKey.begin(), byKey.end(), 0u);
-  std::sort(byKey.begin(), byKey.end(), [&](uint32_t a, uint32_t b) { return key(a) < key(b); });
+  KeySorter sorter{keys, offsets, {}, std::vector<uint8_t>(distinct.size(), 0)};
+  sorter.items.resize(distinct.size());
+  for (size_t d = 0; d < distinct.size(); ++d) sorter.items[d].second = static_cast<uint32_t>(d);
+  sorter.SortRange(0, distinct.size(), 0);
 
   std::vector<uint32_t> rankOf(distinct.size());
   uint32_t rank = 0;
-  for (size_t k = 0; k < byKey.size(); ++k) {
-    if (k > 0 && key(byKey[k]) != key(byKey[k - 1])) ++rank;
-    rankOf[byKey[k]] = rank;
+  for (size_t k = 0; k < distinct.size(); ++k) {
+    if (k > 0 && !sorter.equalToPrevious[k]) ++rank;
+    rankOf[sorter.items[k].second] = rank;
   }
   ranks.resize(total);
   for (size_t i = 0; i < total; ++i) ranks[i] = rankOf[idOf[i]];

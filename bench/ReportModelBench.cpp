@@ -1,0 +1,150 @@
+// The report with a million rows: appending them to the model (with a view
+// attached, as in the program), the first sort by a column (collation keys
+// of the distinct cells), a toggle of the same column (ranks reused), the
+// cells of one screenful, and a scroll-and-paint of the view.
+//
+// Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QTableView>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "engine/AlertList.h"
+#include "ui/ReportModel.h"
+
+using tervane::AlertList;
+using tervane::ui::ReportModel;
+
+namespace {
+
+constexpr size_t kRows = 1'000'000;
+
+// Alerts shaped like a busy server's: one second per few alerts, some
+// thousands of addresses, mostly distinct requests, a few descriptions and
+// status texts.
+const AlertList& MillionAlerts() {
+  static const AlertList alerts = [] {
+    AlertList list;
+    std::mt19937 random(7);
+    const char* descriptions[] = {"Directory_Traversal", "Command_Execution", "SQL_Injection",
+                                  "Cross_Site_Scripting_Attack", "Vulnerability_Scanning", "Buffer_Overflow"};
+    const char* statuses[] = {"OK", "Not Found", "Forbidden", "Internal Server Error", "Moved Permanently"};
+    const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun"};
+    for (size_t i = 0; i < kRows; ++i) {
+      const size_t second = i / 3;
+      char date[40];
+      snprintf(date, sizeof date, "[%02zu/%s/2024:%02zu:%02zu:%02zu", second / 86400 % 28 + 1,
+               months[second / (86400 * 28) % 6], second / 3600 % 24, second / 60 % 60, second % 60);
+      const uint32_t client = random() % 5000;
+      const std::string ip = "10." + std::to_string(client >> 8) + "." + std::to_string(client & 255) + "." +
+                             std::to_string(random() % 250 + 1);
+      const std::string path = "/app/" + std::to_string(random() % 400000) + "/index.php?id=" +
+                               std::to_string(i) + "&q=../../etc/passwd";
+      list.Add(date, "+0000]", ip, "\"GET", path, "HTTP/1.1\"", descriptions[random() % 6], statuses[random() % 5]);
+    }
+    return list;
+  }();
+  return alerts;
+}
+
+std::unique_ptr<QTableView> AttachedView(ReportModel& model) {
+  auto view = std::make_unique<QTableView>();
+  view->verticalHeader()->hide();
+  view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  view->verticalHeader()->setDefaultSectionSize(17);
+  view->setModel(&model);
+  view->resize(1000, 700);
+  return view;
+}
+
+void BM_AppendMillionRows(benchmark::State& state) {
+  const AlertList& alerts = MillionAlerts();
+  for (auto _ : state) {
+    ReportModel model(alerts);
+    auto view = AttachedView(model);
+    model.AppendNewAlerts();
+    benchmark::DoNotOptimize(model.rowCount());
+    state.PauseTiming();
+    view.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(kRows));
+}
+BENCHMARK(BM_AppendMillionRows)->Unit(benchmark::kMillisecond);
+
+// The first click on a column: collation keys of its distinct cells, ranks,
+// then the counting sort of the rows.
+void BM_FirstSort(benchmark::State& state) {
+  const AlertList& alerts = MillionAlerts();
+  const int column = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto model = std::make_unique<ReportModel>(alerts);
+    model->AppendNewAlerts();
+    state.ResumeTiming();
+    model->ColumnClick(column);
+    state.PauseTiming();
+    model.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_FirstSort)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+// Clicking the sorted column again: the ranks are reused.
+void BM_ToggleSort(benchmark::State& state) {
+  const AlertList& alerts = MillionAlerts();
+  ReportModel model(alerts);
+  model.AppendNewAlerts();
+  const int column = static_cast<int>(state.range(0));
+  model.ColumnClick(column);
+  for (auto _ : state) model.ColumnClick(column);
+}
+BENCHMARK(BM_ToggleSort)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The cells of one screenful (45 rows x 5 columns) at a random place.
+void BM_ScreenfulOfCells(benchmark::State& state) {
+  const AlertList& alerts = MillionAlerts();
+  ReportModel model(alerts);
+  model.AppendNewAlerts();
+  model.ColumnClick(2);
+  std::mt19937 random(3);
+  for (auto _ : state) {
+    const int top = static_cast<int>(random() % (kRows - 45));
+    for (int row = top; row < top + 45; ++row)
+      for (int column = 0; column < ReportModel::kColumns; ++column)
+        benchmark::DoNotOptimize(model.data(model.index(row, column)));
+  }
+}
+BENCHMARK(BM_ScreenfulOfCells)->Unit(benchmark::kMicrosecond);
+
+// Scrolling the view to a random place and painting it.
+void BM_ScrollAndPaint(benchmark::State& state) {
+  const AlertList& alerts = MillionAlerts();
+  ReportModel model(alerts);
+  model.AppendNewAlerts();
+  model.ColumnClick(1);
+  auto view = AttachedView(model);
+  view->show();
+  std::mt19937 random(5);
+  for (auto _ : state) {
+    view->scrollTo(model.index(static_cast<int>(random() % kRows), 0), QAbstractItemView::PositionAtTop);
+    benchmark::DoNotOptimize(view->viewport()->grab());
+  }
+}
+BENCHMARK(BM_ScrollAndPaint)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
