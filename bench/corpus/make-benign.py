@@ -267,6 +267,58 @@ for i in range(200):
     else:
         add(f"/unsubscribe?email={q(rnd.choice(['jane.doe', 'bob', 'ops-team']) + '@example.com')}&list={h(8)}&sig={h(40)}")
 
+
+# ordinary requests that look odd: nested/double-encoded redirects, code-ish searches, app parameters
+hard = [
+    "/l.php?u=https%253A%252F%252Fwww.example.org%252Fnews%252Fstory%253Fid%253D42&h=AT0x",
+    "/r?url=https%3A%2F%2Fshop.example.com%2Fsearch%3Fq%3Ddon%2527t%2Bstop&src=mail",
+    "/click?redirect=https%253A%252F%252Fexample.com%252Fsale%253Futm_source%253Dnewsletter%2526utm_medium%253Demail",
+    "/track?dt=Tom%2520and%2520Jerry%2520%2522The%2520Movie%2522&dl=https%253A%252F%252Fexample.com%252F",
+    "/out?to=https%3A%2F%2Fwww.example.net%2F%3Fq%3D%2522quoted%2522%2520term",
+    "/j/8123456789?pwd=aBcDeFgHiJkLmNoP1234",
+    "/jobs?location=paris&radius=25&type=full-time", "/stores?location=New+York%2C+NY&open=now", "/weather?location=Z%C3%BCrich",
+    "/register?state=%28Select+one%29&country=US", "/form?title=--+Select+--&submit=Send", "/apply?source=%28select%29",
+    "/search?q=%22hello%22+OR+%22world%22", "/search?q=%22cats%22+or+%22dogs%22+-fish", "/search?q=parents%27+and+teachers%27+association",
+    "/search?q=students'+and+teachers'+guide", "/search?q=is+it+love+or+true+love", "/search?q=true+or+false+quiz",
+    "/search?q=python+time.sleep()", "/search?q=pandas+melt()", "/search?q=regular+expression(s)+tutorial", "/search?q=print()+vs+return",
+    "/search?q=js+alert()+box", "/search?q=dynamic+import()", "/search?q=constructor()+in+java", "/search?q=settimeout()+example",
+    "/search?q=obj.getClass()", "/search?q=java.lang.String+methods", "/search?q=org.springframework.boot+starter",
+    "/search?q=python+__init__+method", "/search?q=node+child_process+spawn", "/search?q=python+subprocess.run",
+    "/search?q=seat+belt(s)", "/search?q=toyota+mirai+2024", "/search?q=backdoor+roth+ira", "/search?q=webshell+detection",
+    "/search?q=chopper+motorcycle", "/search?q=nuclei+and+electrons", "/search?q=sleep+10+hours", "/search?q=ip+address+lookup",
+    "/search?q=Mr.%20Smith", "/search?q=toy+story+1+and+2", "/search?q=the+exec+summary", "/search?q=select+a+seat",
+    "/search?q=european+union+select+committee+report", "/search?q=history+of+the+union+(select+committee)",
+    "/search?q=user()+function", "/search?q=C%23+(sharp)", "/search?q=issue+(%23123)", "/search?q=curl+examples",
+    "/blob/main/src/app/__init__.py", "/tree/master/lib/core/settings", "/raw/main/requirements-dev.txt",
+    "/docs/api/java/lang/String.html", "/docs/org/springframework/web/bind/annotation/RequestMapping.html",
+    "/images/stories/2019/team-photo.jpg", "/wp-content/plugins/revslider/public/assets/js/rbtools.min.js?ver=6.6.14",
+    "/wp-content/plugins/revslider/public/assets/css/rs6.css?ver=6.6.14", "/media/com_jce/site/css/content.min.css?1a2b3c",
+    "/CFIDE/scripts/cfform.js", "/wp-admin/tools.php?page=export-personal-data", "/signup.php?plan=pro", "/backup.html",
+    "/app/cart.jsp;jsessionid=A1B2C3D4E5F6?step=2", "/classes/druid/talents", "/team/dana/", "/products/telescope/dobsonian-8",
+    "/sdk/docs/getting-started", "/wizard/step2?plan=basic", "/download/app-2.4.1.x86_64.rpm", "/dl/tool-1.0.armv7.tar.gz",
+    "/js/vega-lite.min.js", "/js/vega-embed@6.js", "/contact?fact=lsmith", "/?c=systems&p=2", "/?c=idaho", "/catalog?c=lsat-prep",
+    "/forum/index.php?action=profile;u=123", "/gallery/main.php?g2_itemId=5", "/api.php?action=query&list=search&srsearch=union",
+    "/w/api.php?action=opensearch&search=select", "/latest.php", "/userinfo.php?id=5", "/feed.php?cmd=list", "/admin/?cmd=list",
+    "/webapp?cmd=showCart", "/servlet/Main?command=view&item=3", "/api/math?expression=2%2B2", "/calc?expression=sin(x)",
+    "/sso?system=hr&return=%2F", "/exec-team/", "/execute-order", "/blog/dockerfile-best-practices", "/blog/kubeconfig-explained",
+    "/blog/jenkinsfile-examples", "/careers/sre?location=remote", "/ref?site=www.history.com", "/ref?site=www.cvs.com",
+    "/ref?site=www.idaho.gov", "/ref?site=www.stmarys.org", "/ref?site=www.asana.com", "/ref?site=www.terraform.io",
+    "/ref?site=www.bakerystreet.com", "/ref?site=www.oldnavy.com", "/ref?site=www.sqlservercentral.com", "/ref?site=www.original.com",
+    "/ref?site=www.temple.edu", "/ref?site=www.mdbootstrap.com", "/contact.php?msg=Hello%0D%0AI+would+like+a+quote",
+    "/filter?q=topic%3Amusic&sort=new", "/api/items?filter=age%3E30", "/api/products?filters[price][$gt]=10&populate=*",
+    "/search?q=%25+off+deals", "/search?q=what+is+%3Cdiv%3E", "/%7B%7Bitem.url%7D%7D", "/assets/%7B%7Bconfig.logo%7D%7D",
+    "/search?q=rock+%27n%27+roll", "/search?q=o%27reilly+or+packt", "/search?q=it%27s+or+never", "/api/v1/search?query=name%3D%27john%27",
+    "/search?q=x%3C5", "/search?q=1%3D1", "/search?q=passwd+command", "/search?q=etc+hosts", "/search?q=null+pointer",
+    "/oembed?url=https%3A%2F%2Fwww.youtube.com%2Fwatch%3Fv%3DdQw4w9WgXcQ&format=json",
+    "/gp/product/B07XJ8C8F5/ref=ppx_yo_dt_b_asin_title_o00_s00?ie=UTF8&psc=1",
+    "/s?k=usb+c+cable&crid=2M096C61O4MLT&sprefix=usb+c%2Caps%2C283&ref=nb_sb_noss_1",
+    "/watch?v=dQw4w9WgXcQ&list=RDdQw4w9WgXcQ&start_radio=1", "/r/programming/comments/abc123/why_select_is_not_broken/",
+    "/questions/12345/how-do-i-use-union-in-sql", "/wiki/SQL_injection", "/wiki/Cross-site_scripting", "/wiki/Passwd",
+    "/wiki/Etc_(Unix)", "/wiki/Shell_(computing)", "/wiki/Eval", "/wiki/Alert_(disambiguation)", "/wiki/Union_(set_theory)",
+]
+for h_ in hard:
+    add(h_)
+
 seen = set()
 lines = []
 for r in out:
