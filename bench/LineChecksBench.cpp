@@ -9,6 +9,7 @@
 #include <random>
 
 #include "engine/FieldToolkit.h"
+#include "engine/CheckedLines.h"
 #include "engine/LineChecks.h"
 
 namespace {
@@ -78,13 +79,19 @@ const Fixture& Data() {
   return fixture;
 }
 
+// The scan's own path: a block of log bytes split into lines and checked.
 void BM_CheckLines(benchmark::State& state) {
   const Fixture& f = Data();
   LineChecker checker(f.docs, f.known, f.patterns, f.patterns.Count());
   FieldMap map;
+  std::string bytes;
+  for (const std::string& line : f.lines) bytes.append(line).append("\n");
+  CheckedBlock block;
   size_t alerts = 0;
-  for (auto _ : state)
-    for (const std::string& line : f.lines) alerts += checker.CheckLine(line, map).Fires();
+  for (auto _ : state) {
+    CheckBlock(bytes, checker, map, block);
+    alerts += block.alerts.size();
+  }
   benchmark::DoNotOptimize(alerts);
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * f.lines.size()));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.bytes));
@@ -94,6 +101,23 @@ void BM_CheckLines(benchmark::State& state) {
 BENCHMARK(BM_CheckLines)->Unit(benchmark::kMillisecond);
 
 void BM_PatternPassOnly(benchmark::State& state) {
+  const Fixture& f = Data();
+  size_t patterns = std::min<size_t>(f.patterns.Count(), static_cast<size_t>(state.range(0)));
+  LineChecker checker(LineList(), LineList(), f.patterns, patterns);
+  std::vector<std::string_view> requests;
+  size_t bytes = 0;
+  for (const std::string& line : f.lines) {
+    requests.push_back(LineField(line, 7));
+    bytes += requests.back().size();
+  }
+  std::vector<Verdict> verdicts(requests.size());
+  for (auto _ : state) {
+    checker.CheckRequests(requests.data(), requests.size(), verdicts.data());
+    benchmark::DoNotOptimize(verdicts.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+void BM_PatternPassOneAtATime(benchmark::State& state) {
   const Fixture& f = Data();
   LineChecker checker(LineList(), LineList(), f.patterns, f.patterns.Count());
   std::vector<std::string_view> requests;
@@ -108,7 +132,9 @@ void BM_PatternPassOnly(benchmark::State& state) {
   benchmark::DoNotOptimize(alerts);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
-BENCHMARK(BM_PatternPassOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PatternPassOneAtATime)->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_PatternPassOnly)->Arg(100)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_CompileSets(benchmark::State& state) {
   const Fixture& f = Data();

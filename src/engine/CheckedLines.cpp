@@ -65,16 +65,29 @@ void CheckBlock(std::string_view bytes, const LineChecker& checker, const FieldM
   block.alerts.clear();
   const char* p = bytes.data();
   const char* const e = p + bytes.size();
+  // Lines are checked in batches, which lets the pattern search work on
+  // several requests at once.
+  constexpr size_t kBatch = 64;
+  std::string_view lines[kBatch], requests[kBatch];
+  Verdict verdicts[kBatch];
+  size_t n = 0;
+  auto flush = [&] {
+    checker.CheckRequests(requests, n, verdicts);
+    for (size_t i = 0; i < n; ++i)
+      if (verdicts[i].Fires()) block.alerts.push_back({static_cast<uint32_t>(block.lineCount + i), lines[i], verdicts[i]});
+    block.lineCount += static_cast<uint32_t>(n);
+    n = 0;
+  };
   for (;;) {
     while (p < e && static_cast<unsigned char>(*p) <= 32) ++p;
-    if (p == e) return;
+    if (p == e) break;
     const char* start = p;
     p = FindLineEnd(p, e);
-    std::string_view line(start, static_cast<size_t>(p - start));
-    Verdict verdict = checker.CheckLine(line, map);
-    if (verdict.Fires()) block.alerts.push_back({block.lineCount, line, verdict});
-    ++block.lineCount;
+    lines[n] = std::string_view(start, static_cast<size_t>(p - start));
+    requests[n] = LineField(lines[n], map.request);
+    if (++n == kBatch) flush();
   }
+  flush();
 }
 
 // Blocks go round a ring of slots: the reader thread fills slot k % size

@@ -2,6 +2,7 @@
 
 #include <emmintrin.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/FieldToolkit.h"
@@ -27,6 +28,21 @@ const char* AfterSpaces(const char* p, const char* e, unsigned skip) {
   return nullptr;
 }
 
+// Position of the first "x" or "X", or the size.
+size_t FirstX(std::string_view r) {
+  const char* p = r.data();
+  const char* e = p + r.size();
+  const __m128i lower = _mm_set1_epi8('x'), upper = _mm_set1_epi8('X');
+  for (; e - p >= 16; p += 16) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    if (int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, lower), _mm_cmpeq_epi8(bytes, upper))))
+      return static_cast<size_t>(p - r.data()) + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+  }
+  for (; p < e; ++p)
+    if (*p == 'x' || *p == 'X') break;
+  return static_cast<size_t>(p - r.data());
+}
+
 }  // namespace
 
 std::string_view LineField(std::string_view line, int32_t position) {
@@ -49,8 +65,7 @@ bool IsFormatStringAttack(std::string_view r) {
 
 bool IsShellCodeAttack(std::string_view r) {
   auto isX = [](char c) { return c == 'x' || c == 'X'; };
-  size_t p = 0;
-  while (p < r.size() && !isX(r[p])) ++p;
+  size_t p = FirstX(r);
   if (p == r.size()) return false;
   // pieces 2 and 3 are r[p+1..p+3] and r[p+5..p+7], with an "x" between and then "x" or the end.
   if (p + 7 >= r.size()) return false;
@@ -125,7 +140,20 @@ LineChecker::LineChecker(const LineList& defaultDocuments, const LineList& known
 }
 
 Verdict LineChecker::CheckRequest(std::string_view request) const {
-  uint32_t first = matcher_.FindMinimum(request, 1);
+  return Decide(request, matcher_.FindMinimum(request, 1));
+}
+
+void LineChecker::CheckRequests(const std::string_view* requests, size_t count, Verdict* verdicts) const {
+  constexpr size_t kBatch = 64;
+  uint32_t first[kBatch];
+  for (size_t done = 0; done < count; done += kBatch) {
+    size_t n = std::min(kBatch, count - done);
+    matcher_.FindMinimumMany(requests + done, n, first, 1);
+    for (size_t i = 0; i < n; ++i) verdicts[done + i] = Decide(requests[done + i], first[i]);
+  }
+}
+
+Verdict LineChecker::Decide(std::string_view request, uint32_t first) const {
   if (first == 0) return {};  // a default document: exempt
   if (!known_.empty() && known_.find(request) != known_.end()) return {Verdict::kKnownPath};
   if (!builtIns_) return {};

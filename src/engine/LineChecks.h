@@ -49,6 +49,8 @@ class LineChecker {
 
   // Runs the checks on a request field.
   Verdict CheckRequest(std::string_view request) const;
+  // The same on count request fields at once (faster than one at a time).
+  void CheckRequests(const std::string_view* requests, size_t count, Verdict* verdicts) const;
   // Runs the checks on a log line, taking its request field with the map.
   Verdict CheckLine(std::string_view line, const FieldMap& map) const {
     return CheckRequest(LineField(line, map.request));
@@ -58,6 +60,9 @@ class LineChecker {
   std::string_view Description(const Verdict& verdict) const;
 
  private:
+  // The checks after the pattern search; first is the matcher's answer.
+  Verdict Decide(std::string_view request, uint32_t first) const;
+
   struct Hash {
     using is_transparent = void;
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }

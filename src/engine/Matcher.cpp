@@ -106,6 +106,13 @@ uint32_t CaseFoldMatcher::Scan(const std::vector<Entry>& table, std::string_view
   return best;
 }
 
+void CaseFoldMatcher::FindMinimumMany(const std::string_view* texts, size_t count, uint32_t* results,
+                                      uint32_t stopBelow) const {
+  // Interleaving several walks measured slower than one walk at a time here:
+  // the table lookups of one walk already overlap well enough.
+  for (size_t i = 0; i < count; ++i) results[i] = FindMinimum(texts[i], stopBelow);
+}
+
 uint32_t CaseFoldMatcher::FindMinimum(std::string_view text, uint32_t stopBelow) const {
   if (patternCount_ == 0) return kNone;
   return delta16_.empty() ? Scan(delta32_, text, stopBelow) : Scan(delta16_, text, stopBelow);

@@ -134,12 +134,22 @@ TEST(LineChecks, AgreesWithTheStepByStepChecksOnRandomRequests) {
   const LineChecker checker(docs, known, patterns, patterns.Count());
   const std::string alphabet = "aAbBxX%/2<q.";
   std::mt19937 random(7);
+  std::vector<std::string> requests;
   for (int i = 0; i < 20000; ++i) {
     std::string request;
     size_t length = random() % 14;
     if (random() % 500 == 0) length = 1020 + random() % 10;
     for (size_t k = 0; k < length; ++k) request += alphabet[random() % alphabet.size()];
     ASSERT_EQ(Describe(checker, request), Reference(request, docs, known, patterns)) << request;
+    requests.push_back(request);
+  }
+  // Many at once (the search interleaves several requests) gives the same answers.
+  std::vector<std::string_view> views(requests.begin(), requests.end());
+  std::vector<Verdict> verdicts(views.size());
+  checker.CheckRequests(views.data(), views.size(), verdicts.data());
+  for (size_t i = 0; i < views.size(); ++i) {
+    std::string got = verdicts[i].Fires() ? std::string(checker.Description(verdicts[i])) : "-";
+    ASSERT_EQ(got, Reference(requests[i], docs, known, patterns)) << requests[i];
   }
 }
 
