@@ -8,13 +8,19 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QFile>
 #include <QTableView>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
 
 #include "engine/AlertList.h"
+#include "engine/ScanSession.h"
+#include "signatures/ContainerStore.h"
+#include "ui/Program.h"
 #include "ui/ReportModel.h"
+#include "ui/UserDialogs.h"
 
 using tervane::AlertList;
 using tervane::ui::ReportModel;
@@ -136,6 +142,63 @@ void BM_ScrollAndPaint(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ScrollAndPaint)->Unit(benchmark::kMillisecond);
+
+// ---- what the window costs a scan ----
+
+// The program folder of the build (containers, Keys.cfg, Defdoc.cfg): bin/
+// beside this program's bench/ folder.
+std::string ProgramDir() {
+  return QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString() + "/../bin/";
+}
+
+// 300,000 Common Log Format lines, one in fifty an attack, from 200 addresses.
+const std::string& ScanLog() {
+  static const std::string path = [] {
+    std::string file = "/tmp/tervane-report-bench.log";
+    std::ofstream out(file, std::ios::binary);
+    for (int i = 0; i < 300000; ++i) {
+      out << "192.0.2." << (i % 200) << " - - [14/Dec/2026:10:" << (i / 6000 % 60) << ":" << (i / 100 % 60)
+          << " +0000] \"GET " << (i % 50 == 0 ? "/cgi-bin/../../etc/passwd" : "/shop/item.php?id=")
+          << i << " HTTP/1.1\" 200 " << (i % 9000) << "\r\n";
+    }
+    return file;
+  }();
+  return path;
+}
+
+class LogChooser : public tervane::ui::QtUserDialogs {
+ public:
+  QString OpenFileName(QWidget*, const tervane::ui::FileDialogSpec&) override {
+    return QFile::decodeName(ScanLog().c_str());
+  }
+};
+
+// The scan through the main window: throttled event pumping, rows in batches.
+void BM_ScanThroughWindow(benchmark::State& state) {
+  tervane::ContainerSignatureStore store(ProgramDir());
+  tervane::NoResolver resolver;
+  LogChooser dialogs;
+  tervane::ui::Program program(ProgramDir(), store, resolver, dialogs);
+  program.form1.show();
+  program.form1.Open1Click();
+  for (auto _ : state) program.form1.Button1Click();
+  state.counters["rows"] = double(program.form1.Report().rowCount());
+  state.SetItemsProcessed(int64_t(state.iterations()) * 300000);
+}
+BENCHMARK(BM_ScanThroughWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same scan with a host that shows nothing: the core's own time.
+void BM_ScanWithoutWindow(benchmark::State& state) {
+  tervane::ContainerSignatureStore store(ProgramDir());
+  tervane::NoResolver resolver;
+  tervane::ScanHost host;
+  tervane::ScanSession session(host, store, resolver);
+  session.state.ProgDir = ProgramDir();
+  for (auto _ : state) session.Button1Click(ScanLog(), false);
+  state.counters["rows"] = double(session.state.ResultLines.Count());
+  state.SetItemsProcessed(int64_t(state.iterations()) * 300000);
+}
+BENCHMARK(BM_ScanWithoutWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
