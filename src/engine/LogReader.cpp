@@ -2,6 +2,8 @@
 
 #include "engine/ByteSearch.h"
 
+#include <immintrin.h>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +11,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <exception>
+#include <thread>
 
 #include "engine/Text.h"
 
@@ -226,37 +230,213 @@ std::string LogReader::ReadPhysicalLine() {
   }
 }
 
-int64_t CountLines(LogInput& input) {
-  // A line is a stretch between CR/LF bytes that holds a byte above 32, up
-  // to the first Ctrl-Z.
-  std::vector<char> buffer(1 << 18);
+namespace {
+
+bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
+bool IsGraphic(char c) { return static_cast<unsigned char>(c) > 32; }
+
+// Counts line starts in [p, e), a stretch without Ctrl-Z. A line starts at
+// the first byte above 32 after a line end (or the start of the log), blank
+// bytes between them skipped. Almost always that byte follows the line end
+// directly, which the vector loop counts in bulk; a line end followed by a
+// blank is looked at byte by byte. looking: the stretch before p ended on a
+// line end and blanks (a line may start next); updated for the stretch's end.
+class LineStartCounter {
+ public:
   int64_t count = 0;
-  bool inLine = false;  // inside a stretch that already counted
+  bool looking = true;
+
+  void Add(const char* p, const char* e) {
+    if (p == e) return;
+    if (looking) p = Resolve(p, e);
+    // Every pair (p[i], p[i+1]) inside the stretch.
+    const char* last = e - 1;
+#if defined(__x86_64__)
+    if (HasAvx2()) p = PairsAvx2(p, last);
+#endif
+    p = PairsSse2(p, last);
+    for (; p < last; ++p) Pair(p, e);
+    looking = IsLineEnd(*last) || (looking && !IsGraphic(*last));
+  }
+
+ private:
+  // After a line end: skips blanks; counts a line when a graphic byte comes.
+  // Returns where the look ended; sets looking when it ran out of bytes.
+  const char* Resolve(const char* p, const char* e) {
+    while (p < e && !IsGraphic(*p) && !IsLineEnd(*p)) ++p;
+    if (p == e) {
+      looking = true;
+      return e;
+    }
+    looking = false;
+    if (IsGraphic(*p)) ++count;
+    return p;  // a line end here is counted as a pair start
+  }
+
+  void Pair(const char* p, const char* e) {
+    if (!IsLineEnd(p[0])) return;
+    if (IsGraphic(p[1])) {
+      ++count;
+    } else if (!IsLineEnd(p[1])) {
+      const char* stop = Resolve(p + 1, e);
+      (void)stop;  // a line it finds starts after a blank, so no pair counts it again
+    }
+  }
+
+  // Handles the blank-after-line-end pairs marked in mask (bit i: pair at base + i).
+  void Blanks(const char* base, const char* e, unsigned mask) {
+    for (; mask; mask &= mask - 1) {
+      const char* q = base + __builtin_ctz(mask) + 1;
+      Resolve(q, e);
+    }
+  }
+
+  const char* PairsSse2(const char* p, const char* last) {
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), limit = _mm_set1_epi8(33);
+    for (; last - p >= 16; p += 16) {
+      __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+      __m128i endX = _mm_or_si128(_mm_cmpeq_epi8(x, cr), _mm_cmpeq_epi8(x, lf));
+      if (_mm_movemask_epi8(endX) == 0) continue;
+      __m128i endY = _mm_or_si128(_mm_cmpeq_epi8(y, cr), _mm_cmpeq_epi8(y, lf));
+      __m128i graphicY = _mm_cmpeq_epi8(_mm_max_epu8(y, limit), y);
+      auto starts = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(endX, graphicY)));
+      auto blanks = static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(_mm_or_si128(endY, graphicY), endX)));
+      count += __builtin_popcount(starts);
+      if (blanks) Blanks(p, last + 1, blanks);
+    }
+    return p;
+  }
+
+#if defined(__x86_64__)
+  static bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+    return has;
+  }
+
+  __attribute__((target("avx2,popcnt"))) const char* PairsAvx2(const char* p, const char* last) {
+    const __m256i cr = _mm256_set1_epi8('\r'), lf = _mm256_set1_epi8('\n'), limit = _mm256_set1_epi8(33);
+    for (; last - p >= 32; p += 32) {
+      __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+      __m256i endX = _mm256_or_si256(_mm256_cmpeq_epi8(x, cr), _mm256_cmpeq_epi8(x, lf));
+      if (_mm256_testz_si256(endX, endX)) continue;
+      __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
+      __m256i endY = _mm256_or_si256(_mm256_cmpeq_epi8(y, cr), _mm256_cmpeq_epi8(y, lf));
+      __m256i graphicY = _mm256_cmpeq_epi8(_mm256_max_epu8(y, limit), y);
+      auto starts = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(endX, graphicY)));
+      auto blanks =
+          static_cast<unsigned>(_mm256_movemask_epi8(_mm256_andnot_si256(_mm256_or_si256(endY, graphicY), endX)));
+      count += _mm_popcnt_u32(starts);
+      if (blanks) Blanks(p, last + 1, blanks);
+    }
+    return p;
+  }
+#endif
+};
+
+// Counts the lines of [from, to) of a file; from follows a line end (or is
+// 0). Stops at a Ctrl-Z, which it reports.
+struct RangeCount {
+  int64_t count = 0;
+  bool ctrlZ = false;
+};
+
+RangeCount CountRange(int fd, off_t from, off_t to) {
+  std::vector<char> buffer(1 << 18);
+  LineStartCounter counter;
+  RangeCount result;
+  for (off_t offset = from; offset < to;) {
+    ssize_t n = ::pread(fd, buffer.data(), static_cast<size_t>(std::min<off_t>(to - offset, off_t(buffer.size()))), offset);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw IoError(errno);
+    if (n == 0) break;
+    const char* p = buffer.data();
+    const char* z = static_cast<const char*>(std::memchr(p, kCtrlZ, static_cast<size_t>(n)));
+    counter.Add(p, z ? z : p + n);
+    offset += n;
+    if (z) {
+      result.ctrlZ = true;
+      break;
+    }
+  }
+  result.count = counter.count;
+  return result;
+}
+
+// The offset just past the first line end at or after offset, or size.
+off_t NextLineStart(int fd, off_t offset, off_t size) {
+  char buffer[4096];
+  while (offset < size) {
+    ssize_t n = ::pread(fd, buffer, sizeof buffer, offset);
+    if (n <= 0) return size;
+    const char* end = FindLineEnd(buffer, buffer + n);
+    if (end < buffer + n) return offset + (end - buffer) + 1;
+    offset += n;
+  }
+  return size;
+}
+
+}  // namespace
+
+int64_t CountLinesInFile(const std::string& path, unsigned threads) {
+  if (path == "-" || EndsWith(path, ".gz") || threads < 2) return CountLines(*LogInput::Open(path));
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw IoError(errno);
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) throw IoError(S_ISDIR(info.st_mode) ? EISDIR : errno);
+  const off_t size = info.st_size;
+  // Small or not a plain file (a pipe, a device): one pass is enough.
+  if (!S_ISREG(info.st_mode) || size < (off_t(8) << 20)) return CountLines(*LogInput::Open(path));
+  // Ranges cut right after a line end, counted side by side: the copy out of
+  // the page cache, most of a count's cost, then runs on every core.
+  std::vector<off_t> starts{0};
+  for (unsigned i = 1; i < threads; ++i) {
+    off_t start = NextLineStart(fd, size / threads * i, size);
+    if (start > starts.back() && start < size) starts.push_back(start);
+  }
+  starts.push_back(size);
+  std::vector<RangeCount> counts(starts.size() - 1);
+  std::vector<std::exception_ptr> errors(counts.size());
+  std::vector<std::thread> workers;
+  for (size_t i = 1; i < counts.size(); ++i)
+    workers.emplace_back([&, i] {
+      try {
+        counts[i] = CountRange(fd, starts[i], starts[i + 1]);
+      } catch (...) {
+        errors[i] = std::current_exception();
+      }
+    });
+  try {
+    counts[0] = CountRange(fd, starts[0], starts[1]);
+  } catch (...) {
+    errors[0] = std::current_exception();
+  }
+  for (std::thread& t : workers) t.join();
+  int64_t total = 0;
+  for (size_t i = 0; i < counts.size(); ++i) {
+    if (errors[i]) std::rethrow_exception(errors[i]);
+    total += counts[i].count;
+    if (counts[i].ctrlZ) break;  // nothing after the first Ctrl-Z counts
+  }
+  return total;
+}
+
+int64_t CountLines(LogInput& input) {
+  std::vector<char> buffer(1 << 18);
+  LineStartCounter counter;
   for (;;) {
     size_t n = input.Read(buffer.data(), buffer.size());
     if (n == 0) break;
     const char* p = buffer.data();
-    const char* const e = p + n;
-    while (p < e) {
-      if (inLine) {
-        p = FindLineEnd<true>(p, e);
-        if (p == e) break;
-        if (*p == kCtrlZ) return count;
-        ++p;
-        inLine = false;
-        continue;
-      }
-      // Between lines: blank bytes are skipped; the first byte above 32 starts one.
-      auto b = static_cast<unsigned char>(*p++);
-      if (b > 32) {
-        ++count;
-        inLine = true;
-      } else if (b == kCtrlZ) {
-        return count;
-      }
-    }
+    const char* z = static_cast<const char*>(std::memchr(p, kCtrlZ, n));
+    counter.Add(p, z ? z : p + n);
+    if (z) break;
   }
-  return count;
+  return counter.count;
 }
 
 }  // namespace tervane

@@ -60,4 +60,8 @@ class LogReader {
 // The number of lines the line rules find in input (the count pass).
 int64_t CountLines(LogInput& input);
 
+// The same for the log at path (opened as LogInput::Open does), a large
+// plain file counted in ranges on up to `threads` threads.
+int64_t CountLinesInFile(const std::string& path, unsigned threads);
+
 }  // namespace tervane

@@ -67,6 +67,10 @@ std::string LineLabelText(int64_t position, int64_t maximum) {
 ScanSession::ScanSession(ScanHost& host, SignatureStore& store, Resolver& resolver)
     : host_(host), store_(store), resolver_(resolver) {}
 
+unsigned ScanSession::Threads() const {
+  return threads_ ? threads_ : std::max(1u, std::thread::hardware_concurrency());
+}
+
 void ScanSession::LoadHSClick() { store_.LoadPatterns(state.LoadBuffer, state.PatternSignatures); }
 
 void ScanSession::LoadDBClick() { store_.LoadKnownPaths(state.LoadBuffer, state.KnownPaths); }
@@ -116,9 +120,7 @@ void ScanSession::Scan(const std::string& logPath, bool usevdb) {
     }
     loopInput = LogInput::FromMemory(std::move(start), std::move(input));
   } else {
-    auto counting = LogInput::Open(logPath);
-    lineTotal = CountLines(*counting);
-    counting.reset();
+    lineTotal = CountLinesInFile(logPath, Threads());
     if (lineTotal > 5) {
       LogReader sample(LogInput::Open(logPath), 1 << 16);
       for (int i = 0; i < 6; ++i) sampleLines.Add(sample.ReadPhysicalLine());
@@ -152,8 +154,7 @@ void ScanSession::Scan(const std::string& logPath, bool usevdb) {
   const int64_t maximum = fromStdin ? -1 : lineTotal;
   host_.SetProgressMaximum(maximum);
 
-  unsigned threads = threads_ ? threads_ : std::max(1u, std::thread::hardware_concurrency());
-  CheckedLines lines(std::move(loopInput), checker, map, threads);
+  CheckedLines lines(std::move(loopInput), checker, map, Threads());
   auto whileWaiting = [this] {
     host_.ProcessMessagesWhileWaiting();
     return state.CancelRequested;

@@ -117,6 +117,7 @@ class ScanSession {
   void Scan(const std::string& logPath, bool usevdb);
   void RecordAlert(std::string_view line, std::string_view description, struct StatusLookup& status);
   void RegisterSource(const std::string& address);
+  unsigned Threads() const;
 
   ScanHost& host_;
   SignatureStore& store_;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <random>
+
 #include "engine/Text.h"
 #include "support/TempDir.h"
 
@@ -56,6 +58,61 @@ TEST(LogReader, CountAcrossBufferBoundaries) {
   auto input = LogInput::FromMemory(bytes);
   EXPECT_EQ(CountLines(*input), 100000);
   EXPECT_EQ(ReadAll(bytes, 1 << 10).size(), 100000u);
+}
+
+// Hands out its bytes in small pieces of random size.
+class ChoppyInput : public LogInput {
+ public:
+  ChoppyInput(std::string bytes, unsigned seed) : bytes_(std::move(bytes)), random_(seed) {}
+  size_t Read(char* buffer, size_t size) override {
+    size_t n = std::min({size, bytes_.size() - pos_, size_t(1 + random_() % 70)});
+    std::copy_n(bytes_.data() + pos_, n, buffer);
+    pos_ += n;
+    return n;
+  }
+
+ private:
+  std::string bytes_;
+  size_t pos_ = 0;
+  std::mt19937 random_;
+};
+
+TEST(LogReader, CountAgreesWithTheLineLoopOnRandomBytes) {
+  const char pieces[] = {'a', 'a', 'a', ' ', '\t', '\r', '\n', '\n', '\x1a', '\x01'};
+  std::mt19937 random(5);
+  for (int round = 0; round < 2000; ++round) {
+    std::string bytes;
+    size_t length = random() % 300;
+    for (size_t i = 0; i < length; ++i) {
+      char c = pieces[random() % sizeof pieces];
+      if (c == '\x1a' && random() % 8) c = 'a';
+      bytes += c;
+    }
+    auto lines = static_cast<int64_t>(ReadAll(bytes, 1 << 16).size());
+    auto whole = LogInput::FromMemory(bytes);
+    ASSERT_EQ(CountLines(*whole), lines) << round;
+    ChoppyInput choppy(bytes, static_cast<unsigned>(round));
+    ASSERT_EQ(CountLines(choppy), lines) << round;
+  }
+}
+
+TEST(LogReader, CountInRangesAgreesWithOnePass) {
+  test::TempDir dir;
+  std::mt19937 random(3);
+  std::string bytes;
+  while (bytes.size() < (9u << 20)) {
+    int kind = random() % 10;
+    bytes += kind == 0 ? "\r\n  \t" : kind == 1 ? "\n\n" : kind == 2 ? "\r" : "\n";
+    bytes += std::string(1 + random() % 200, 'a');
+  }
+  std::string path = dir.Write("big.log", bytes);
+  int64_t expected = CountLines(*LogInput::FromMemory(bytes));
+  for (unsigned threads : {1u, 2u, 3u, 7u}) EXPECT_EQ(CountLinesInFile(path, threads), expected) << threads;
+
+  bytes[bytes.size() * 2 / 3] = '\x1a';  // in a later range: nothing after it counts
+  path = dir.Write("ctrlz.log", bytes);
+  EXPECT_EQ(CountLinesInFile(path, 3), CountLines(*LogInput::FromMemory(bytes)));
+  EXPECT_THROW(CountLinesInFile(dir.File("missing.log"), 2), Error);
 }
 
 TEST(LogInput, OpenErrorsUseTheRunTimeTexts) {
