@@ -319,6 +319,39 @@ hard = [
 for h_ in hard:
     add(h_)
 
+# application traffic with query languages and framework parameters in the URL
+apps = [
+    "/solr/products/select?q=(title:shoes)+OR+(description:sneakers)&fq=price:[10+TO+100]&rows=20&wt=json",
+    "/solr/site/select?q=title:%22union+station%22+AND+type:page&sort=score+desc",
+    "/_api/web/lists/getbytitle('Documents')/items?$filter=Title+eq+'Budget'+or+Title+eq+'Plan'&$select=Title,Id&$top=50",
+    "/odata/Products?$filter=Price+gt+10+and+Category+eq+'Beverages'&$orderby=Name&$select=Name,Price",
+    "/odata/Orders?$filter=startswith(CustomerName,'A')+or+Total+lt+100&$expand=Lines",
+    "/api/data/v9.2/accounts?$select=name&$filter=contains(name,'union')+and+statecode+eq+0",
+    "/app/kibana/api/saved_objects/_find?type=index-pattern&fields=title&per_page=100",
+    "/s/default/app/discover?_g=(filters:!(),refreshInterval:(pause:!t,value:0),time:(from:now-15m,to:now))&_a=(columns:!(_source),query:(language:kuery,query:''))",
+    "/api/search?q=status:(open+OR+pending)+AND+assignee:me", "/issues?q=is:open+is:issue+label:bug+sort:updated-desc",
+    "/_layouts/15/start.aspx", "/sites/team/_layouts/15/viewlsts.aspx?view=14", "/Default.aspx?__EVENTTARGET=ctl00&__EVENTARGUMENT=Page$2",
+    "/?q=node/42", "/?q=admin/config/search", "/index.php?q=user/login&destination=node/1", "/node?page=3",
+    "/collections/all?filter.v.price.gte=10&filter.v.price.lte=50&sort_by=price-ascending",
+    "/products/widget.js?shop=example.myshopify.com&ver=1.2", "/cart/add?id=40012345678901&quantity=1",
+    "/catalogsearch/result/index/?cat=12&q=union+suit", "/checkout/cart/add/uenc/aHR0cHM6Ly93d3cuZXhhbXBsZS5jb20vcHJvZHVjdA,,/product/123/",
+    "/struts/app/Login.action?request_locale=en", "/app/listOrders.action?sort=date&dir=desc&page=2", "/shop/viewItem.do?itemId=EST-4",
+    "/faces/home.xhtml?javax.faces.ViewState=-1234567890%3A987654321", "/jsf/index.xhtml?cid=3",
+    "/cgi-bin/mailman/listinfo/dev", "/cgi-bin/awstats.pl?config=www.example.com&framename=mainright",
+    "/webmail/?_task=mail&_action=show&_uid=1234&_mbox=INBOX", "/owa/?ae=Item&t=IPM.Note&id=RgAAAABx",
+    "/api/v1/query?query=rate(http_requests_total%5B5m%5D)&time=1734200000", "/api/v1/query_range?query=sum(rate(node_cpu_seconds_total%7Bmode!%3D%22idle%22%7D%5B1m%5D))&start=1734196400&end=1734200000&step=15",
+    "/graphql?query=%7Busers(where%3A%7Bname%3A%7B_eq%3A%22x%22%7D%7D)%7Bid%7D%7D",
+    "/search?q=%22union%22+OR+%22select%22", "/search?q=name%3A%27smith%27+or+name%3A%27jones%27",
+    "/api/users?filter=name+eq+'smith'+or+name+eq+'jones'", "/api/users?filter=(age+gt+30)+and+(city+eq+'Oslo')",
+    "/kb/article?id=KB5034441&lang=en-us", "/downloads/libssh2-1.11.0.tar.gz", "/ref?site=www.alfaromeo.com", "/products/ak74-airsoft-replica",
+    "/fonts/css?family=Roboto|Open+Sans|Ideal+Sans|Shadows+Into+Light", "/api/items?fields=name|id|price", "/api/items?fields=name%7Cid%7Cprice",
+    "/filter?tags=shoes%7Cshirts%7Csocks", "/tags/AC%20/%20DC", "/search/rock%20/%20pop", "/search?q=spanish+-italian",
+    "/r?u=https%253A%252F%252Fexample.com%252Fp%253Fdata%253D%257B%2522id%2522%253A1%257D",
+    "/api/track?payload={\\\"url\\\":\\\"https:\\/\\/example.com\\/\\\"}",
+]
+for a_ in apps:
+    add(a_.replace('\\\\"', '%22'))
+
 seen = set()
 lines = []
 for r in out:
