@@ -78,7 +78,11 @@ class ConsoleHost : public ScanHost {
     if (text == "Checking IP address..." || text == lastStatus_) return;
     lastStatus_ = text;
     ClearProgress();
-    std::fprintf(err_, "%s\n", text.c_str());
+    if (options_.timing)
+      std::fprintf(err_, "%8.3f s  %s\n",
+                   std::chrono::duration<double>(std::chrono::steady_clock::now() - created_).count(), text.c_str());
+    else
+      std::fprintf(err_, "%s\n", text.c_str());
   }
   void SetProgressMaximum(int64_t maximum) override {
     maximum_ = maximum;
@@ -152,6 +156,7 @@ class ConsoleHost : public ScanHost {
   int64_t maximum_ = 0;
   uint64_t calls_ = 0;
   std::chrono::steady_clock::time_point started_{}, lastDraw_{};
+  const std::chrono::steady_clock::time_point created_ = std::chrono::steady_clock::now();
 };
 
 std::string WithSlash(std::string dir) {
@@ -192,6 +197,7 @@ Options:
   --program-dir DIR  take signatures, profiles, Keys.cfg and Defdoc.cfg from
                      DIR instead of the program's own folder
   -q, --quiet        no status texts or progress on standard error
+  --timing           show the seconds since start beside each status text
   -h, --help         show this help
 
 Standard error carries the status texts ("Analyzing log...", "Completed."),
@@ -245,6 +251,8 @@ ScanOptions ParseScanOptions(const std::vector<std::string>& args) {
       }
       if (n < 1 || n > 256) throw Error("--threads needs a number from 1 to 256, not '" + text + "'");
       options.threads = static_cast<unsigned>(n);
+    } else if (a == "--timing") {
+      options.timing = true;
     } else if (a == "-q" || a == "--quiet") {
       options.quiet = true;
     } else if (a == "-h" || a == "--help") {

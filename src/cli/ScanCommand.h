@@ -21,6 +21,7 @@ struct ScanOptions {
   bool resolve = true;
   bool json = false;
   bool quiet = false;
+  bool timing = false;              // status texts with the seconds since start
   unsigned threads = 0;             // 0: all cores
   bool help = false;
 };
