@@ -10,7 +10,9 @@
 #include <QHeaderView>
 #include <QFile>
 #include <QTableView>
+#include <chrono>
 #include <fstream>
+#include <thread>
 #include <memory>
 #include <random>
 #include <string>
@@ -82,8 +84,8 @@ void BM_AppendMillionRows(benchmark::State& state) {
 }
 BENCHMARK(BM_AppendMillionRows)->Unit(benchmark::kMillisecond);
 
-// The first click on a column: collation keys of its distinct cells, ranks,
-// then the counting sort of the rows.
+// The first click on a column before the worker has done it: collation
+// keys of its cells, ranks, then the counting sort of the rows.
 void BM_FirstSort(benchmark::State& state) {
   const AlertList& alerts = MillionAlerts();
   const int column = static_cast<int>(state.range(0));
@@ -99,6 +101,43 @@ void BM_FirstSort(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FirstSort)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+// What the worker does after a scan: the order of all five columns, so that
+// no first click waits (the time the worker takes, off the window's thread).
+void BM_PrecomputeAllColumns(benchmark::State& state) {
+  const AlertList& alerts = MillionAlerts();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto model = std::make_unique<ReportModel>(alerts);
+    model->AppendNewAlerts();
+    state.ResumeTiming();
+    model->PrecomputeSortKeys();
+    while (!model->SortKeysReady()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    state.PauseTiming();
+    model.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_PrecomputeAllColumns)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The first click on a column once the worker is done.
+void BM_FirstSortAfterPrecompute(benchmark::State& state) {
+  const AlertList& alerts = MillionAlerts();
+  const int column = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto model = std::make_unique<ReportModel>(alerts);
+    model->AppendNewAlerts();
+    model->PrecomputeSortKeys();
+    while (!model->SortKeysReady()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    state.ResumeTiming();
+    model->ColumnClick(column);
+    state.PauseTiming();
+    model.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_FirstSortAfterPrecompute)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // Clicking the sorted column again: the ranks are reused.
 void BM_ToggleSort(benchmark::State& state) {

@@ -342,6 +342,8 @@ void MainWindow::Button1Click() {
   if (session_.Scanning()) return;
   pumpCountdown_ = 1;
   lastPump_ = {};
+  // The worker reads the alert list, which the scan is about to empty.
+  report_->StopPrecompute();
   try {
     session_.Button1Click(QFile::encodeName(logFileName_).toStdString(), usevdb->isChecked());
     SyncView();
@@ -353,7 +355,9 @@ void MainWindow::Button1Click() {
   if (quitAfterScan_) {
     quitAfterScan_ = false;
     emit quitApproved();
+    return;
   }
+  report_->PrecomputeSortKeys();
 }
 
 void MainWindow::Button2Click() {

@@ -1,6 +1,7 @@
 #include "ui/ReportModel.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <numeric>
 #include <string_view>
@@ -55,10 +56,14 @@ void ReportModel::AppendNewAlerts() {
   endInsertRows();
 }
 
+ReportModel::~ReportModel() { StopPrecompute(); }
+
 void ReportModel::Reset() {
+  StopPrecompute();
   beginResetModel();
   order_.clear();
   for (auto& ranks : ranks_) ranks.clear();
+  for (auto& ranks : precomputed_.ranks) ranks.clear();
   endResetModel();
 }
 
@@ -122,20 +127,21 @@ struct KeySorter {
 };
 
 // True when a sample of the column's cells is mostly different texts.
-bool MostlyDistinct(const AlertList& alerts, int column) {
-  const size_t sample = std::min<size_t>(alerts.Count(), 4096);
+bool MostlyDistinct(const AlertList& alerts, size_t total, int column) {
+  const size_t sample = std::min<size_t>(total, 4096);
   if (sample < 64) return false;
   std::unordered_set<std::string_view> seen;
-  for (size_t i = 0; i < sample; ++i) seen.insert(alerts.Cells(i * (alerts.Count() / sample))[column]);
+  for (size_t i = 0; i < sample; ++i) seen.insert(alerts.Cells(i * (total / sample))[column]);
   return seen.size() * 2 > sample;
 }
 
-}  // namespace
-
-const std::vector<uint32_t>& ReportModel::Ranks(int column) {
-  std::vector<uint32_t>& ranks = ranks_[column];
-  const size_t total = alerts_.Count();
-  if (ranks.size() == total) return ranks;
+// Rank of every alert's cell in a column for the first total alerts: equal
+// ranks for cells that compare equal, rank order = CompareText order. Returns
+// an empty vector when cancel becomes true on the way.
+std::vector<uint32_t> ComputeRanks(const AlertList& alerts, size_t total, int column,
+                                   const std::atomic<bool>& cancel) {
+  constexpr size_t kCheckEvery = 1 << 14;
+  auto cancelled = [&](size_t i) { return i % kCheckEvery == 0 && cancel.load(std::memory_order_relaxed); };
 
   // Distinct cells first where cells repeat: a column of status texts has a
   // handful, so the collation work is paid once per text, not once per row.
@@ -143,16 +149,18 @@ const std::vector<uint32_t>& ReportModel::Ranks(int column) {
   // it saves, and every row gets its own key.
   std::vector<std::string_view> distinct;
   std::vector<uint32_t> idOf(total);
-  if (MostlyDistinct(alerts_, column)) {
+  if (MostlyDistinct(alerts, total, column)) {
     distinct.reserve(total);
     for (size_t i = 0; i < total; ++i) {
-      distinct.push_back(alerts_.Cells(i)[column]);
+      if (cancelled(i)) return {};
+      distinct.push_back(alerts.Cells(i)[column]);
       idOf[i] = static_cast<uint32_t>(i);
     }
   } else {
     std::unordered_map<std::string_view, uint32_t> ids;
     for (size_t i = 0; i < total; ++i) {
-      std::string_view cell = alerts_.Cells(i)[column];
+      if (cancelled(i)) return {};
+      std::string_view cell = alerts.Cells(i)[column];
       auto [it, added] = ids.try_emplace(cell, static_cast<uint32_t>(distinct.size()));
       if (added) distinct.push_back(cell);
       idOf[i] = it->second;
@@ -163,6 +171,7 @@ const std::vector<uint32_t>& ReportModel::Ranks(int column) {
   std::string keys;
   std::vector<size_t> offsets(distinct.size() + 1, 0);
   for (size_t d = 0; d < distinct.size(); ++d) {
+    if (cancelled(d)) return {};
     keys += CollationKey(distinct[d]);
     offsets[d + 1] = keys.size();
   }
@@ -170,6 +179,7 @@ const std::vector<uint32_t>& ReportModel::Ranks(int column) {
   sorter.items.resize(distinct.size());
   for (size_t d = 0; d < distinct.size(); ++d) sorter.items[d].second = static_cast<uint32_t>(d);
   sorter.SortRange(0, distinct.size(), 0);
+  if (cancel.load()) return {};
 
   std::vector<uint32_t> rankOf(distinct.size());
   uint32_t rank = 0;
@@ -177,9 +187,65 @@ const std::vector<uint32_t>& ReportModel::Ranks(int column) {
     if (k > 0 && !sorter.equalToPrevious[k]) ++rank;
     rankOf[sorter.items[k].second] = rank;
   }
-  ranks.resize(total);
+  std::vector<uint32_t> ranks(total);
   for (size_t i = 0; i < total; ++i) ranks[i] = rankOf[idOf[i]];
   return ranks;
+}
+
+}  // namespace
+
+const std::vector<uint32_t>& ReportModel::Ranks(int column) {
+  std::vector<uint32_t>& ranks = ranks_[column];
+  const size_t total = alerts_.Count();
+  if (ranks.size() == total) return ranks;
+  {
+    std::lock_guard<std::mutex> lock(precomputed_.mutex);
+    if (precomputed_.ranks[column].size() == total) {
+      ranks = std::move(precomputed_.ranks[column]);
+      return ranks;
+    }
+  }
+  static const std::atomic<bool> never(false);
+  ranks = ComputeRanks(alerts_, total, column, never);
+  return ranks;
+}
+
+void ReportModel::PrecomputeSortKeys() {
+  StopPrecompute();
+  const size_t total = alerts_.Count();
+  precomputed_.cancel = false;
+  {
+    std::lock_guard<std::mutex> lock(precomputed_.mutex);
+    for (auto& ranks : precomputed_.ranks) ranks.clear();
+  }
+  // The columns nobody has sorted yet, in header order.
+  std::vector<int> columns;
+  for (int c = 0; c < kColumns; ++c)
+    if (ranks_[c].size() != total) columns.push_back(c);
+  if (columns.empty()) return;
+  precomputed_.worker = std::thread([this, total, columns] {
+    for (int column : columns) {
+      std::vector<uint32_t> ranks = ComputeRanks(alerts_, total, column, precomputed_.cancel);
+      if (precomputed_.cancel) return;
+      std::lock_guard<std::mutex> lock(precomputed_.mutex);
+      precomputed_.ranks[column] = std::move(ranks);
+    }
+  });
+}
+
+void ReportModel::StopPrecompute() {
+  precomputed_.cancel = true;
+  if (precomputed_.worker.joinable()) precomputed_.worker.join();
+}
+
+bool ReportModel::SortKeysReady() {
+  if (precomputed_.worker.joinable()) {
+    std::lock_guard<std::mutex> lock(precomputed_.mutex);
+    const size_t total = alerts_.Count();
+    for (int c = 0; c < kColumns; ++c)
+      if (ranks_[c].size() != total && precomputed_.ranks[c].size() != total) return false;
+  }
+  return true;
 }
 
 void ReportModel::Sort(int column, bool ascending) {

@@ -5,7 +5,10 @@
 
 #include <QAbstractTableModel>
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "engine/AlertList.h"
@@ -20,6 +23,7 @@ class ReportModel : public QAbstractTableModel {
 
   // alerts must outlive the model; the model only reads it.
   explicit ReportModel(const AlertList& alerts, QObject* parent = nullptr);
+  ~ReportModel() override;
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -44,6 +48,16 @@ class ReportModel : public QAbstractTableModel {
   // negated when the sort state is descending.
   int CompareRows(int row1, int row2, int column) const;
 
+  // Computes the sort order of every column not sorted yet on a worker
+  // thread, so that the first click on a big report's header costs no more
+  // than the ones after it. The alert list must not change until
+  // StopPrecompute() has returned: the main window stops it before every
+  // Start. A click before the worker is done computes its column itself.
+  void PrecomputeSortKeys();
+  void StopPrecompute();
+  // True when no column would need computing at its first click.
+  bool SortKeysReady();
+
   int SortColumn() const { return sortColumn_; }
   bool SortAscending() const { return sortAscending_; }
   // The alert index shown in a row.
@@ -52,12 +66,19 @@ class ReportModel : public QAbstractTableModel {
  private:
   // Rank of every alert's cell in a column: equal ranks for cells that
   // compare equal, rank order = CompareText order. Built from collation
-  // keys of the distinct cells; reused until the alert list grows.
+  // keys of the distinct cells (or taken from the worker); reused until the
+  // alert list changes.
   const std::vector<uint32_t>& Ranks(int column);
 
   const AlertList& alerts_;
   std::vector<uint32_t> order_;  // row -> alert index
   std::array<std::vector<uint32_t>, kColumns> ranks_;
+  struct Precomputed {
+    std::thread worker;
+    std::atomic<bool> cancel{false};
+    std::mutex mutex;  // guards ranks
+    std::array<std::vector<uint32_t>, kColumns> ranks;
+  } precomputed_;
   int sortColumn_ = -1;
   bool sortAscending_ = true;
 };

@@ -33,6 +33,7 @@ class ReportModelTest : public QObject {
   void sortOrderIsCaseInsensitiveText();
   void rowsAfterASortGoAtTheEnd();
   void clearingEmptiesTheReport();
+  void precomputedOrderEqualsTheDirectOne();
   void dialogFiltersAndSuffixes();
 };
 
@@ -113,6 +114,35 @@ void ReportModelTest::clearingEmptiesTheReport() {
   model.AppendNewAlerts();
   model.ColumnClick(1);
   QCOMPARE(Column(model, 1), QStringList({"q"}));
+}
+
+void ReportModelTest::precomputedOrderEqualsTheDirectOne() {
+  AlertList alerts;
+  for (int i = 0; i < 5000; ++i)
+    AddAlert(alerts, "10.0." + std::to_string(i % 77) + "." + std::to_string(i % 13), "/p" + std::to_string(i * 7919 % 5003),
+             i % 3 ? "OK" : "Not Found");
+  ReportModel direct(alerts), precomputed(alerts);
+  direct.AppendNewAlerts();
+  precomputed.AppendNewAlerts();
+  precomputed.PrecomputeSortKeys();
+  while (!precomputed.SortKeysReady()) QTest::qWait(1);
+  for (int column : {1, 2, 4, 2}) {
+    direct.ColumnClick(column);
+    precomputed.ColumnClick(column);
+    QCOMPARE(Column(precomputed, column), Column(direct, column));
+    QCOMPARE(Column(precomputed, 2), Column(direct, 2));
+  }
+  // Stopped before the list changes (as the main window does at Start), the
+  // worker leaves nothing stale behind.
+  precomputed.PrecomputeSortKeys();
+  precomputed.StopPrecompute();
+  alerts.Clear();
+  precomputed.Reset();
+  AddAlert(alerts, "b", "/", "");
+  AddAlert(alerts, "a", "/", "");
+  precomputed.AppendNewAlerts();
+  precomputed.Sort(1, true);
+  QCOMPARE(Column(precomputed, 1), QStringList({"a", "b"}));
 }
 
 void ReportModelTest::dialogFiltersAndSuffixes() {
