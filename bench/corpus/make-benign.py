@@ -352,6 +352,19 @@ apps = [
 for a_ in apps:
     add(a_.replace('\\\\"', '%22'))
 
+# signed links and tokens: long random text in the query
+for i in range(240):
+    k = i % 4
+    if k == 0:
+        add(f"/magic-link?token=eyJhbGciOiJSUzI1NiIsInR5cCI6IkpXVCJ9.{b64(150)}.{b64(256)}&next=%2Fdashboard")
+    elif k == 1:
+        add(f"/files/{h(32)}/{rnd.choice(slugs)}.pdf?X-Amz-Algorithm=AWS4-HMAC-SHA256&X-Amz-Credential=AKIA{h(16).upper()}%2F2024121{rnd.randint(0, 9)}%2Fus-east-1%2Fs3%2Faws4_request"
+            f"&X-Amz-Date=20241214T0{rnd.randint(0, 9)}0000Z&X-Amz-Expires=3600&X-Amz-SignedHeaders=host&X-Amz-Signature={h(40)}{h(24)}")
+    elif k == 2:
+        add("/saml/acs?SAMLResponse=" + urllib.parse.quote(base64.b64encode(bytes(rnd.getrandbits(8) for _ in range(300))).decode(), safe="") + "&RelayState=" + h(12))
+    else:
+        add(f"/v/{b64(30)}?sig={b64(48)}&exp={rnd.randint(1734000000, 1735000000)}&kid={h(8)}")
+
 seen = set()
 lines = []
 for r in out:
