@@ -347,7 +347,7 @@ apps = [
     "/fonts/css?family=Roboto|Open+Sans|Ideal+Sans|Shadows+Into+Light", "/api/items?fields=name|id|price", "/api/items?fields=name%7Cid%7Cprice",
     "/filter?tags=shoes%7Cshirts%7Csocks", "/tags/AC%20/%20DC", "/search/rock%20/%20pop", "/search?q=spanish+-italian",
     "/r?u=https%253A%252F%252Fexample.com%252Fp%253Fdata%253D%257B%2522id%2522%253A1%257D",
-    "/api/track?payload={\\\"url\\\":\\\"https:\\/\\/example.com\\/\\\"}",
+    "/api/track?payload=%7B%22url%22%3A%22https%3A%5C%2F%5C%2Fexample.com%5C%2F%22%7D", "/api/track?payload={%22url%22:%22https:%5C/%5C/example.com%5C/%22}", "/collect?e=%7B%22page%22%3A%22%5C%2Fblog%5C%2Fhello%22%7D",
 ]
 for a_ in apps:
     add(a_.replace('\\\\"', '%22'))
