@@ -14,6 +14,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSessionManager>
 #include <QStatusBar>
 #include <QTableView>
 #include <QToolButton>
@@ -88,6 +89,7 @@ MainWindow::MainWindow(std::string programDir, SignatureStore& store, Resolver& 
   setWindowIcon(ProgramIcon());
 
   CreateMenu();
+  menuBar()->setObjectName(QStringLiteral("RxMainMenu1"));
   auto* central = new QWidget(this);
   auto* column = new QVBoxLayout(central);
   column->setContentsMargins(0, 0, 0, 0);
@@ -148,6 +150,21 @@ MainWindow::MainWindow(std::string programDir, SignatureStore& store, Resolver& 
 
   resize(521, 442);
   if (const QScreen* screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
+
+#ifndef QT_NO_SESSIONMANAGER
+  // Log-off and shut-down ask the same question; No asks the system to stop.
+  connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+    if (!manager.allowsInteraction()) return;
+    const bool yes = dialogs_.AskYesNo(this, Latin(kAppTitle), Latin(kQuitQuestion));
+    manager.release();
+    if (!yes)
+      manager.cancel();
+    else if (session_.Scanning())
+      quitAfterScan_ = true;
+    else
+      emit quitApproved();
+  });
+#endif
 
   FormCreate();
   // The bottom panel is the active control: no button or field has the focus.
