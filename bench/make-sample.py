@@ -52,6 +52,11 @@ REFERERS = ["-", "-", "-", "https://www.google.com/", "https://www.bing.com/", "
             "https://www.example.com/", "https://www.example.com/blog/", "https://news.example.org/item?id=4242"]
 
 
+# requests that a page makes in the background: no assets follow them
+API_PREFIXES = ("/api/", "/graphql", "/g/collect", "/collect", "/tr/", "/pixel.gif", "/wp-json/", "/rest/", "/v1/", "/odata/",
+                "/_api/", "/solr/", "/saml/", "/oauth", "/login/oauth2", "/track", "/r?", "/l.php", "/click", "/out?", "/redirect")
+
+
 def visitor_ip():
     r = rnd.random()
     if r < 0.35:
@@ -120,9 +125,12 @@ def main():
         status = rnd.choices([200, 301, 302, 304, 404, 500], [80, 4, 5, 6, 4, 1])[0]
         emit(ip, method, page, status, rnd.randint(800, 90000) if status == 200 else (0 if status == 304 else rnd.randint(150, 600)),
              rnd.choice(REFERERS), ua)
+        if page.startswith(API_PREFIXES):
+            return
         for _ in range(rnd.randint(0, 5)):
             tick(0, 1)
-            emit(ip, "GET", rnd.choice(assets), rnd.choice([200, 200, 200, 304]), rnd.randint(300, 250000),
+            asset_status = rnd.choice([200, 200, 200, 304])
+            emit(ip, "GET", rnd.choice(assets), asset_status, rnd.randint(300, 250000) if asset_status == 200 else 0,
                  "https://www.example.com" + page.split("?")[0], ua)
 
     def bot():
