@@ -290,15 +290,19 @@ int RunScan(const ScanOptions& options, FILE* out, FILE* err) {
   session.state.ProgDir = programDir;
   session.SetThreads(options.threads);
 
-  if (!options.format.empty() && options.format != kCommonLogFormat) {
+  if (!options.format.empty()) {
     bool found = false;
     for (const std::string& name : formats) found = found || name == options.format;
-    if (!found) {
+    if (!found && options.format != kCommonLogFormat) {
       std::string message = "unknown format \"" + options.format + "\"; known formats:\n  " + kCommonLogFormat;
-      for (const std::string& name : formats) message += "\n  " + name;
+      for (const std::string& name : formats)
+        if (name != kCommonLogFormat) message += "\n  " + name;
       throw Error(message);
     }
     session.state.logfmt = options.format;
+    if (found && !FindProfileFile(programDir, options.format) && !options.quiet)
+      std::fprintf(err, "warning: the profile \"%s\" lies in a sub-folder of %sConf; the default positions apply\n",
+                   options.format.c_str(), programDir.c_str());
     LoadProfile(programDir, options.format, session.state.ProfileLines, session.state.fieldMap);
   }
 
