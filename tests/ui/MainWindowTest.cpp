@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 #include <QToolButton>
 
 #include "UiTestSupport.h"
+#include "signatures/ContainerStore.h"
 #include "support/TempDir.h"
 #include "ui/ReportModel.h"
 
@@ -83,6 +85,7 @@ class MainWindowTest : public QObject {
   void saveResultsWritesAlertOrder();
   void quitAsksFirst();
   void quitDuringScanWaitsForTheScan();
+  void scansWithTheShippedContainers();
 };
 
 void MainWindowTest::startsIdleWithItsLayout() {
@@ -444,6 +447,28 @@ void MainWindowTest::quitDuringScanWaitsForTheScan() {
   QCOMPARE(t.Status(1), QString("Completed."));
   QCOMPARE(t.Form1().Report().rowCount(), 1500);
   QCOMPARE(quit.count(), 1);
+}
+
+void MainWindowTest::scansWithTheShippedContainers() {
+  const QByteArray bin = qgetenv("TERVANE_BIN_DIR");
+  if (bin.isEmpty()) QSKIP("TERVANE_BIN_DIR is not set (CTest sets it)");
+  ProgramFolder folder;
+  for (const char* name : {"Sigvault.dat", "Vorlish.dat", "Keys.cfg"})
+    QVERIFY(QFile::copy(QString::fromLocal8Bit(bin) + "/" + name, QString::fromStdString(folder.Path()) + name));
+  ContainerSignatureStore store(folder.Path());
+  FakeDialogs dialogs;
+  NoResolver resolver;
+  ui::Program program(folder.Path(), store, resolver, dialogs);
+  std::string log;
+  for (int i = 0; i < 3; ++i)
+    log += LogLine("203.0.113.9", "/index.html", "200") + LogLine("203.0.113.9", "/../../../../etc/passwd", "404");
+  dialogs.openAnswers.push_back(QString::fromStdString(folder.dir.Write("shipped.log", log)));
+  program.form1.Open1Click();
+  program.form1.Button1Click();
+  QVERIFY2(dialogs.boxes.empty(), dialogs.boxes.empty() ? "" : qPrintable(dialogs.boxes.front().text));
+  QCOMPARE(program.form1.Report().rowCount(), 3);
+  // The status texts come from the known-signature container.
+  QVERIFY(!program.form1.Report().index(0, 4).data().toString().isEmpty());
 }
 
 QTEST_MAIN(MainWindowTest)
