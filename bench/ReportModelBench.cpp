@@ -7,15 +7,15 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QHeaderView>
 #include <QFile>
+#include <QHeaderView>
 #include <QTableView>
 #include <chrono>
 #include <fstream>
-#include <thread>
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 
 #include "engine/AlertList.h"
 #include "engine/ScanSession.h"
@@ -38,7 +38,7 @@ const AlertList& MillionAlerts() {
   static const AlertList alerts = [] {
     AlertList list;
     std::mt19937 random(7);
-    const char* descriptions[] = {"Directory_Traversal", "Command_Execution", "SQL_Injection",
+    const char* descriptions[] = {"Directory_Traversal",         "Command_Execution",      "SQL_Injection",
                                   "Cross_Site_Scripting_Attack", "Vulnerability_Scanning", "Buffer_Overflow"};
     const char* statuses[] = {"OK", "Not Found", "Forbidden", "Internal Server Error", "Moved Permanently"};
     const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun"};
@@ -50,9 +50,10 @@ const AlertList& MillionAlerts() {
       const uint32_t client = random() % 5000;
       const std::string ip = "10." + std::to_string(client >> 8) + "." + std::to_string(client & 255) + "." +
                              std::to_string(random() % 250 + 1);
-      const std::string path = "/app/" + std::to_string(random() % 400000) + "/index.php?id=" +
-                               std::to_string(i) + "&q=../../etc/passwd";
-      list.Add(date, "+0000]", ip, "\"GET", path, "HTTP/1.1\"", descriptions[random() % 6], statuses[random() % 5]);
+      const std::string path = "/app/" + std::to_string(random() % 400000) +
+                               "/index.php?id=" + std::to_string(i) + "&q=../../etc/passwd";
+      list.Add(date, "+0000]", ip, "\"GET", path, "HTTP/1.1\"", descriptions[random() % 6],
+               statuses[random() % 5]);
     }
     return list;
   }();
@@ -197,8 +198,8 @@ const std::string& ScanLog() {
     std::ofstream out(file, std::ios::binary);
     for (int i = 0; i < 300000; ++i) {
       out << "192.0.2." << (i % 200) << " - - [14/Dec/2026:10:" << (i / 6000 % 60) << ":" << (i / 100 % 60)
-          << " +0000] \"GET " << (i % 50 == 0 ? "/cgi-bin/../../etc/passwd" : "/shop/item.php?id=")
-          << i << " HTTP/1.1\" 200 " << (i % 9000) << "\r\n";
+          << " +0000] \"GET " << (i % 50 == 0 ? "/cgi-bin/../../etc/passwd" : "/shop/item.php?id=") << i
+          << " HTTP/1.1\" 200 " << (i % 9000) << "\r\n";
     }
     return file;
   }();

@@ -77,8 +77,8 @@ QLabel* NewLabel(QWidget* parent, const char* objectName, const QString& text, i
 
 }  // namespace
 
-MainWindow::MainWindow(std::string programDir, SignatureStore& store, Resolver& resolver, UserDialogs& dialogs,
-                       QWidget* parent)
+MainWindow::MainWindow(std::string programDir, SignatureStore& store, Resolver& resolver,
+                       UserDialogs& dialogs, QWidget* parent)
     : QMainWindow(parent),
       programDir_(std::move(programDir)),
       dialogs_(dialogs),
@@ -385,10 +385,9 @@ void MainWindow::Button2Click() {
 }
 
 void MainWindow::ComboBox1Change() {
-  const std::string entry =
-      selectedEntry_ >= 0 && selectedEntry_ < ComboBox1->count()
-          ? QString(ComboBox1->itemText(selectedEntry_)).toLocal8Bit().toStdString()
-          : std::string();
+  const std::string entry = selectedEntry_ >= 0 && selectedEntry_ < ComboBox1->count()
+                                ? QString(ComboBox1->itemText(selectedEntry_)).toLocal8Bit().toStdString()
+                                : std::string();
   session_.state.logfmt = entry;
   logfmt->setText(Local(entry));
   try {
@@ -427,7 +426,10 @@ void MainWindow::SyncView() {
   const int64_t scale = progressMaximum_ / INT_MAX + 1;
   ProgressBar1->setRange(0, static_cast<int>(std::max<int64_t>(progressMaximum_ / scale, 1)));
   ProgressBar1->setValue(static_cast<int>(std::max<int64_t>(progressPosition_, 0) / scale));
-  if (lineShown_) Line->setText(Local(LineLabelText(progressPosition_, progressMaximum_)));
+  // Position 0 is the reset at Start: the label keeps the last scan's text
+  // until the scan clears it.
+  if (lineShown_ && progressPosition_ > 0)
+    Line->setText(Local(LineLabelText(progressPosition_, progressMaximum_)));
 }
 
 void MainWindow::Pump() {
@@ -465,9 +467,9 @@ void MainWindow::SetScanControls(bool scanning) {
   Button1->setEnabled(!scanning);
   Button2->setEnabled(scanning);
   Log1->menuAction()->setEnabled(!scanning);
-  for (QWidget* control : {static_cast<QWidget*>(rxopen), static_cast<QWidget*>(rxsave),
-                           static_cast<QWidget*>(rxipds), static_cast<QWidget*>(usevdb),
-                           static_cast<QWidget*>(Label2), static_cast<QWidget*>(ComboBox1)})
+  for (QWidget* control :
+       {static_cast<QWidget*>(rxopen), static_cast<QWidget*>(rxsave), static_cast<QWidget*>(rxipds),
+        static_cast<QWidget*>(usevdb), static_cast<QWidget*>(Label2), static_cast<QWidget*>(ComboBox1)})
     control->setEnabled(!scanning);
 }
 

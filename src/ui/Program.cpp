@@ -6,7 +6,8 @@
 
 namespace tervane::ui {
 
-Program::Program(const std::string& programDir, SignatureStore& store, Resolver& resolver, UserDialogs& dialogs)
+Program::Program(const std::string& programDir, SignatureStore& store, Resolver& resolver,
+                 UserDialogs& dialogs)
     : form1(programDir, store, resolver, dialogs),
       form2(form1.Session().state.Sources, dialogs),
       form3(dialogs) {

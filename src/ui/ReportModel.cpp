@@ -19,7 +19,8 @@ QString ToQt(std::string_view text) { return QString::fromLocal8Bit(text.data(),
 
 }  // namespace
 
-ReportModel::ReportModel(const AlertList& alerts, QObject* parent) : QAbstractTableModel(parent), alerts_(alerts) {}
+ReportModel::ReportModel(const AlertList& alerts, QObject* parent)
+    : QAbstractTableModel(parent), alerts_(alerts) {}
 
 int ReportModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(order_.size());
@@ -115,7 +116,9 @@ struct KeySorter {
       while (next < end && items[next].first == items[group].first) ++next;
       if (next - group > 1) {
         // Keys that end within this chunk are equal and come first.
-        auto ended = [&](const std::pair<uint64_t, uint32_t>& item) { return Length(item.second) <= depth + 8; };
+        auto ended = [&](const std::pair<uint64_t, uint32_t>& item) {
+          return Length(item.second) <= depth + 8;
+        };
         const size_t split = static_cast<size_t>(
             std::stable_partition(items.begin() + group, items.begin() + next, ended) - items.begin());
         for (size_t i = group + 1; i < split; ++i) equalToPrevious[i] = 1;

@@ -45,7 +45,8 @@ void SourcesWindow::SourcesCleared() { ListBox1->clear(); }
 
 void SourcesWindow::SourceAdded(size_t position) {
   const std::string& entry = sources_.Entry(position);
-  ListBox1->insertItem(static_cast<int>(position), QString::fromLocal8Bit(entry.data(), qsizetype(entry.size())));
+  ListBox1->insertItem(static_cast<int>(position),
+                       QString::fromLocal8Bit(entry.data(), qsizetype(entry.size())));
 }
 
 void SourcesWindow::SetSourcesLabel(const QString& text) { iplab->setText(text); }
@@ -57,7 +58,8 @@ void SourcesWindow::ipsaveClick() {
   try {
     sources_.SaveToFile(QFile::encodeName(path).toStdString());
   } catch (const std::exception& e) {
-    dialogs_.ShowError(this, QString::fromLatin1(kAppTitle), QString::fromLocal8Bit(DisplayErrorText(e.what())));
+    dialogs_.ShowError(this, QString::fromLatin1(kAppTitle),
+                       QString::fromLocal8Bit(DisplayErrorText(e.what())));
     return;
   }
   hide();

@@ -30,7 +30,8 @@ struct ReportColumn {
   int width;
 };
 inline constexpr ReportColumn kReportColumns[5] = {
-    {"Date / Time", 160}, {"Intruder IP", 100}, {"Request", 200}, {"Attack Description", 160}, {"Status", 120},
+    {"Date / Time", 160},        {"Intruder IP", 100}, {"Request", 200},
+    {"Attack Description", 160}, {"Status", 120},
 };
 
 // File dialogs: filters as description|pattern pairs, default suffixes.

@@ -62,7 +62,8 @@ QStringList QtNameFilters(const QString& filter) {
     // Qt reads the patterns from the description's last parentheses.
     const qsizetype open = description.lastIndexOf(QLatin1Char('('));
     if (open >= 0 && description.endsWith(QLatin1Char(')'))) description.truncate(open);
-    result << description.trimmed() + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    result << description.trimmed() + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
+                  QLatin1Char(')');
   }
   return result;
 }

@@ -26,7 +26,8 @@ int main(int argc, char** argv) {
   tervane::SystemResolver resolver;
   tervane::ui::QtUserDialogs dialogs;
   tervane::ui::Program program(programDir, store, resolver, dialogs);
-  QObject::connect(&program.form1, &tervane::ui::MainWindow::quitApproved, &app, [] { QCoreApplication::exit(0); });
+  QObject::connect(&program.form1, &tervane::ui::MainWindow::quitApproved, &app,
+                   [] { QCoreApplication::exit(0); });
   program.form1.showMaximized();
   return app.exec();
 }

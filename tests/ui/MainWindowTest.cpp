@@ -133,7 +133,8 @@ void MainWindowTest::startsIdleWithItsLayout() {
   QWidget* w = t.Find<QPushButton>("Button2");
   for (int i = 0; i < 5; ++i, w = w->nextInFocusChain()) {
     // Skip what takes no Tab focus, and the combo box's own line edit.
-    while (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisible() || w->parentWidget()->objectName() == "ComboBox1")
+    while (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisible() ||
+           w->parentWidget()->objectName() == "ComboBox1")
       w = w->nextInFocusChain();
     chain << w->objectName();
   }
@@ -155,8 +156,9 @@ void MainWindowTest::openStartShowsRowsSourcesAndCounter() {
   QCOMPARE(t.Text("Line"), QString("Line 7 of 7"));
   QCOMPARE(t.Find<QProgressBar>("ProgressBar1")->value(), 7);
   QCOMPARE(t.Column(1), QStringList({"10.0.0.5", "9.1.1.1", "10.0.0.5"}));
-  QCOMPARE(t.Column(2), QStringList({"\"GET /scripts/cmd.exe HTTP/1.1\"", "\"GET /../../etc/passwd HTTP/1.1\"",
-                                     "\"GET /shop/cmd.exe HTTP/1.1\""}));
+  QCOMPARE(t.Column(2),
+           QStringList({"\"GET /scripts/cmd.exe HTTP/1.1\"", "\"GET /../../etc/passwd HTTP/1.1\"",
+                        "\"GET /shop/cmd.exe HTTP/1.1\""}));
   QCOMPARE(t.Column(3), QStringList({"Command_Execution", "Directory_Traversal", "Command_Execution"}));
   QCOMPARE(t.Column(4), QStringList({"Not Found", "OK", "OK"}));
   QVERIFY(IdleControls(t));
@@ -197,8 +199,8 @@ void MainWindowTest::knownSignaturesOnlyWhenTicked() {
   QVERIFY(!t.Column(3).contains("Vulnerability_Scanning"));
   t.Click("usevdb");
   t.Click("Button1");
-  QCOMPARE(t.Column(3),
-           QStringList({"Command_Execution", "Directory_Traversal", "Vulnerability_Scanning", "Command_Execution"}));
+  QCOMPARE(t.Column(3), QStringList({"Command_Execution", "Directory_Traversal", "Vulnerability_Scanning",
+                                     "Command_Execution"}));
 }
 
 void MainWindowTest::stopDuringScanKeepsRowsAndLeavesTheLineUnchecked() {
@@ -241,11 +243,16 @@ void MainWindowTest::formatErrorShowsTheBoxAndCancels() {
 void MainWindowTest::errorsAreShownInTheErrorBox_data() {
   QTest::addColumn<QString>("what");
   QTest::addColumn<QString>("expected");  // %1: the program folder
-  QTest::newRow("missing log") << "missing-log" << "File not found.";
-  QTest::newRow("missing Defdoc.cfg") << "no-defdoc" << "Cannot open file %1Defdoc.cfg.";
-  QTest::newRow("bad profile") << "bad-profile" << "'x' is not a valid integer value.";
-  QTest::newRow("results not writable") << "save-results" << "Cannot create file %1no/such/folder/r.txt.";
-  QTest::newRow("sources not writable") << "save-sources" << "Cannot create file %1no/such/folder/s.txt.";
+  QTest::newRow("missing log") << "missing-log"
+                               << "File not found.";
+  QTest::newRow("missing Defdoc.cfg") << "no-defdoc"
+                                      << "Cannot open file %1Defdoc.cfg.";
+  QTest::newRow("bad profile") << "bad-profile"
+                               << "'x' is not a valid integer value.";
+  QTest::newRow("results not writable") << "save-results"
+                                        << "Cannot create file %1no/such/folder/r.txt.";
+  QTest::newRow("sources not writable") << "save-sources"
+                                        << "Cannot create file %1no/such/folder/s.txt.";
 }
 
 void MainWindowTest::errorsAreShownInTheErrorBox() {
@@ -281,8 +288,9 @@ void MainWindowTest::errorsAreShownInTheErrorBox() {
 
 void MainWindowTest::profileChoiceLoadsThePositions() {
   // "Shifted" puts the address in field 2; "Empty" has no file directly in Conf.
-  TestProgram t(Profiles{{"Shifted", "date=5\r\ntime=6\r\nip=2\r\nmethod=7\r\nrequest=8\r\nversion=9\r\nstatus=10\r\n"},
-                 {"sub/Empty", "ip=3\r\n"}});
+  TestProgram t(
+      Profiles{{"Shifted", "date=5\r\ntime=6\r\nip=2\r\nmethod=7\r\nrequest=8\r\nversion=9\r\nstatus=10\r\n"},
+               {"sub/Empty", "ip=3\r\n"}});
   auto* box = t.Find<QComboBox>("ComboBox1");
   QCOMPARE(box->count(), 2);
   QCOMPARE(box->itemText(0), QString("Shifted"));
@@ -317,7 +325,8 @@ void MainWindowTest::profileChoiceLoadsThePositions() {
 }
 
 void MainWindowTest::fallbackToTheDefaultFormatShowsInTheChoice() {
-  TestProgram t(Profiles{{"Wrong", "date=4\r\ntime=5\r\nip=3\r\nmethod=6\r\nrequest=7\r\nversion=8\r\nstatus=9\r\n"}});
+  TestProgram t(
+      Profiles{{"Wrong", "date=4\r\ntime=5\r\nip=3\r\nmethod=6\r\nrequest=7\r\nversion=8\r\nstatus=9\r\n"}});
   auto* box = t.Find<QComboBox>("ComboBox1");
   box->setFocus();
   QTest::keyClick(box, Qt::Key_Down);
@@ -454,14 +463,16 @@ void MainWindowTest::scansWithTheShippedContainers() {
   if (bin.isEmpty()) QSKIP("TERVANE_BIN_DIR is not set (CTest sets it)");
   ProgramFolder folder;
   for (const char* name : {"Sigvault.dat", "Vorlish.dat", "Keys.cfg"})
-    QVERIFY(QFile::copy(QString::fromLocal8Bit(bin) + "/" + name, QString::fromStdString(folder.Path()) + name));
+    QVERIFY(
+        QFile::copy(QString::fromLocal8Bit(bin) + "/" + name, QString::fromStdString(folder.Path()) + name));
   ContainerSignatureStore store(folder.Path());
   FakeDialogs dialogs;
   NoResolver resolver;
   ui::Program program(folder.Path(), store, resolver, dialogs);
   std::string log;
   for (int i = 0; i < 3; ++i)
-    log += LogLine("203.0.113.9", "/index.html", "200") + LogLine("203.0.113.9", "/../../../../etc/passwd", "404");
+    log += LogLine("203.0.113.9", "/index.html", "200") +
+           LogLine("203.0.113.9", "/../../../../etc/passwd", "404");
   dialogs.openAnswers.push_back(QString::fromStdString(folder.dir.Write("shipped.log", log)));
   program.form1.Open1Click();
   program.form1.Button1Click();

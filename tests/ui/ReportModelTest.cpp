@@ -58,10 +58,8 @@ void ReportModelTest::columnClicksFollowTheDirectionRule() {
   const Click clicks[] = {
       {2, false, {"c", "a", "b"}},  // same column as the empty sort: inverted
       {1, false, {"c", "b", "a"}},  // another column keeps the direction
-      {1, true, {"a", "b", "c"}},
-      {4, true, {"b", "c", "a"}},
-      {4, false, {"a", "c", "b"}},
-      {0, false, {"a", "c", "b"}},  // all equal: the order stays
+      {1, true, {"a", "b", "c"}},  {4, true, {"b", "c", "a"}},
+      {4, false, {"a", "c", "b"}}, {0, false, {"a", "c", "b"}},  // all equal: the order stays
   };
   for (const Click& click : clicks) {
     model.ColumnClick(click.column);
@@ -73,17 +71,20 @@ void ReportModelTest::columnClicksFollowTheDirectionRule() {
 
 void ReportModelTest::sortOrderIsCaseInsensitiveText() {
   AlertList alerts;
-  const std::vector<std::string> ips = {"10.0.0.9", "10.0.0.10", "B-Host", "a-host", "b-host", "", "10.0.0.1"};
+  const std::vector<std::string> ips = {"10.0.0.9", "10.0.0.10", "B-Host",  "a-host",
+                                        "b-host",   "",          "10.0.0.1"};
   for (const std::string& ip : ips) AddAlert(alerts, ip, "/", "");
   ReportModel model(alerts);
   model.AppendNewAlerts();
   model.Sort(1, true);
-  QCOMPARE(Column(model, 1), QStringList({"", "10.0.0.1", "10.0.0.10", "10.0.0.9", "a-host", "B-Host", "b-host"}));
+  QCOMPARE(Column(model, 1),
+           QStringList({"", "10.0.0.1", "10.0.0.10", "10.0.0.9", "a-host", "B-Host", "b-host"}));
   // The row order agrees with CompareRows, and equal-in-case cells compare equal.
   for (int row = 0; row + 1 < model.rowCount(); ++row) QVERIFY(model.CompareRows(row, row + 1, 1) <= 0);
   QCOMPARE(model.CompareRows(5, 6, 1), 0);
   model.Sort(1, false);
-  QCOMPARE(Column(model, 1), QStringList({"B-Host", "b-host", "a-host", "10.0.0.9", "10.0.0.10", "10.0.0.1", ""}));
+  QCOMPARE(Column(model, 1),
+           QStringList({"B-Host", "b-host", "a-host", "10.0.0.9", "10.0.0.10", "10.0.0.1", ""}));
 }
 
 void ReportModelTest::rowsAfterASortGoAtTheEnd() {
@@ -119,8 +120,8 @@ void ReportModelTest::clearingEmptiesTheReport() {
 void ReportModelTest::precomputedOrderEqualsTheDirectOne() {
   AlertList alerts;
   for (int i = 0; i < 5000; ++i)
-    AddAlert(alerts, "10.0." + std::to_string(i % 77) + "." + std::to_string(i % 13), "/p" + std::to_string(i * 7919 % 5003),
-             i % 3 ? "OK" : "Not Found");
+    AddAlert(alerts, "10.0." + std::to_string(i % 77) + "." + std::to_string(i % 13),
+             "/p" + std::to_string(i * 7919 % 5003), i % 3 ? "OK" : "Not Found");
   ReportModel direct(alerts), precomputed(alerts);
   direct.AppendNewAlerts();
   precomputed.AppendNewAlerts();
@@ -153,8 +154,10 @@ void ReportModelTest::dialogFiltersAndSuffixes() {
     const char* result;
   };
   const Case cases[] = {
-      {"/tmp/results", "/tmp/results.txt"}, {"/tmp/results.log", "/tmp/results.log"},
-      {"/tmp/a.b/results", "/tmp/a.b/results.txt"}, {"", ""},
+      {"/tmp/results", "/tmp/results.txt"},
+      {"/tmp/results.log", "/tmp/results.log"},
+      {"/tmp/a.b/results", "/tmp/a.b/results.txt"},
+      {"", ""},
   };
   for (const Case& c : cases) QCOMPARE(ui::WithDefaultSuffix(c.path, "txt"), QString(c.result));
 }

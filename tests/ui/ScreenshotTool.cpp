@@ -2,7 +2,8 @@
 //   ui_screenshots PROGRAM_DIR LOG OUT_DIR
 // PROGRAM_DIR holds the containers, Keys.cfg, Defdoc.cfg and Conf/ (e.g.
 // build/bin). Run it under xvfb-run so that the windows get a real screen:
-//   xvfb-run -s "-screen 0 1280x900x24" build/tests/ui_screenshots build/bin data/samples/access.log docs/screenshots
+//   xvfb-run -s "-screen 0 1280x900x24" build/tests/ui_screenshots build/bin data/samples/access.log
+//   docs/screenshots
 // Writes main.png, sources.png and credits.png. Reverse lookups are answered
 // from a small table, so the pictures don't depend on the network.
 #include <QAction>
