@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QTableView>
+#include <QTimer>
 #include <chrono>
 #include <fstream>
 #include <memory>
@@ -214,6 +215,8 @@ class LogChooser : public tervane::ui::QtUserDialogs {
 };
 
 // The scan through the main window: throttled event pumping, rows in batches.
+// max_event_gap_ms: the longest time a window event waited during the scans
+// (a zero timer that notes when it runs: it runs whenever events run).
 void BM_ScanThroughWindow(benchmark::State& state) {
   tervane::ContainerSignatureStore store(ProgramDir());
   tervane::NoResolver resolver;
@@ -221,8 +224,24 @@ void BM_ScanThroughWindow(benchmark::State& state) {
   tervane::ui::Program program(ProgramDir(), store, resolver, dialogs);
   program.form1.show();
   program.form1.Open1Click();
-  for (auto _ : state) program.form1.Button1Click();
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point last{};
+  Clock::duration maxGap{};
+  QTimer probe;
+  probe.setInterval(0);
+  QObject::connect(&probe, &QTimer::timeout, [&] {
+    const Clock::time_point now = Clock::now();
+    if (last != Clock::time_point{}) maxGap = std::max(maxGap, now - last);
+    last = now;
+  });
+  for (auto _ : state) {
+    probe.start();
+    last = {};
+    program.form1.Button1Click();
+    probe.stop();
+  }
   state.counters["rows"] = double(program.form1.Report().rowCount());
+  state.counters["max_event_gap_ms"] = std::chrono::duration<double, std::milli>(maxGap).count();
   state.SetItemsProcessed(int64_t(state.iterations()) * 300000);
 }
 BENCHMARK(BM_ScanThroughWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
