@@ -34,8 +34,13 @@ std::string ReplaceAll(std::string_view text, std::string_view pattern, std::str
   // A new occurrence can only start where the replacement changed the text,
   // no earlier than pattern.size() - 1 bytes before it: the text in front held
   // no occurrence, so searching from there equals searching from the start.
+  // A replacement longer than the pattern can make the text grow without
+  // end in effect ("ab" by "bba" doubles at every step): past this size the
+  // text is returned as it stands.
+  const size_t limit = 16 * text.size() + 4096;
   size_t from = 0;
   for (size_t pos; (pos = result.find(pattern, from)) != std::string::npos;) {
+    if (replacement.size() > pattern.size() && result.size() + replacement.size() - pattern.size() > limit) break;
     result.replace(pos, pattern.size(), replacement);
     from = pos >= pattern.size() - 1 ? pos - (pattern.size() - 1) : 0;
   }

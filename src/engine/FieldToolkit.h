@@ -20,7 +20,9 @@ inline std::string ExtractField(std::string_view text, char delimiter, uint8_t n
 // Replaces every occurrence of pattern, restarting the search at the start of
 // the changed text after each replacement, so the result holds no occurrence.
 // An empty pattern leaves the text unchanged. A replacement that contains the
-// pattern would never end: it is refused (the text comes back unchanged).
+// pattern would never end: it is applied in one left-to-right pass instead.
+// A replacement longer than the pattern stops growing the text at 16 times
+// its size (plus 4 KiB). The system itself only removes texts.
 std::string ReplaceAll(std::string_view text, std::string_view pattern, std::string_view replacement);
 
 // Two upper-case hexadecimal digits per byte: "/a" gives "2F61".

@@ -37,8 +37,11 @@ TEST(ReplaceAll, RestartsAfterEveryReplacement) {
   for (const Case& c : cases) EXPECT_EQ(ReplaceAll(c.text, c.pattern, c.replacement), c.expected) << c.text;
 }
 
-TEST(ReplaceAll, ReplacementHoldingThePatternEndsAfterOnePass) {
-  EXPECT_EQ(ReplaceAll("a-a", "a", "aa"), "aa-aa");
+TEST(ReplaceAll, EndsOnEveryInput) {
+  EXPECT_EQ(ReplaceAll("a-a", "a", "aa"), "aa-aa");  // the replacement holds the pattern: one pass
+  // "ab" by "bba" doubles the b's at every step: the growth stops at a bound.
+  std::string grown = ReplaceAll(std::string(40, 'a') + "b", "ab", "bba");
+  EXPECT_LE(grown.size(), 16 * 41 + 4096 + 3u);
 }
 
 TEST(HexEncode, TwoUpperCaseDigitsPerByte) {
