@@ -118,14 +118,15 @@ LineChecker::LineChecker(const LineList& defaultDocuments, const LineList& known
     if (!doc.empty() && !HasAsciiUpper(doc)) matcher_.Add(doc, 0);
 
   // The first line of a name decides; only the value "1" fires.
-  std::unordered_set<std::string, Hash, std::equal_to<>> decided;
+  PathSet decided;
   std::string path;
   for (const std::string& line : knownPaths.Lines()) {
     size_t eq = line.find('=');
     if (eq == std::string::npos) continue;
     if (!HexDecode(std::string_view(line).substr(0, eq), path)) continue;
-    if (!decided.insert(path).second) continue;
-    if (std::string_view(line).substr(eq + 1) == "1") known_.insert(path);
+    if (decided.Contains(path)) continue;
+    decided.Insert(path);
+    if (std::string_view(line).substr(eq + 1) == "1") known_.Insert(path);
   }
 
   patternCount = std::min(patternCount, patterns.Count());
@@ -155,7 +156,7 @@ void LineChecker::CheckRequests(const std::string_view* requests, size_t count, 
 
 Verdict LineChecker::Decide(std::string_view request, uint32_t first) const {
   if (first == 0) return {};  // a default document: exempt
-  if (!known_.empty() && known_.find(request) != known_.end()) return {Verdict::kKnownPath};
+  if (known_.Contains(request)) return {Verdict::kKnownPath};
   if (!builtIns_) return {};
   if (IsFormatStringAttack(request)) return {Verdict::kFormatString};
   if (IsShellCodeAttack(request)) return {Verdict::kShellCode};

@@ -12,11 +12,11 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/FieldMap.h"
 #include "engine/Matcher.h"
+#include "engine/PathSet.h"
 #include "engine/Text.h"
 
 namespace tervane {
@@ -63,11 +63,7 @@ class LineChecker {
   // The checks after the pattern search; first is the matcher's answer.
   Verdict Decide(std::string_view request, uint32_t first) const;
 
-  struct Hash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-  };
-  std::unordered_set<std::string, Hash, std::equal_to<>> known_;  // request paths
+  PathSet known_;  // request paths
   CaseFoldMatcher matcher_;  // id 0: a default document; id i + 1: pattern i
   std::vector<std::string> descriptions_;
   bool builtIns_ = false;  // the built-in tests run only when the pattern list is not empty

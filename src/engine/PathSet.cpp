@@ -1,0 +1,66 @@
+#include "engine/PathSet.h"
+
+namespace tervane {
+
+namespace {
+uint64_t Load64(const char* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+uint64_t Mix(uint64_t a, uint64_t b) {
+  __uint128_t product = static_cast<__uint128_t>(a) * b;
+  return static_cast<uint64_t>(product) ^ static_cast<uint64_t>(product >> 64);
+}
+}  // namespace
+
+uint64_t PathSet::Hash(std::string_view text) {
+  constexpr uint64_t kSeed = 0x9E3779B97F4A7C15ull, kOdd = 0xD6E8FEB86659FD93ull;
+  const char* p = text.data();
+  size_t n = text.size();
+  uint64_t h = kSeed ^ (n * kOdd);
+  for (; n >= 8; p += 8, n -= 8) h = Mix(h ^ Load64(p), kOdd);
+  uint64_t tail = 0;
+  std::memcpy(&tail, p, n);
+  return Mix(h ^ tail, kSeed) ^ (h >> 29);
+}
+
+void PathSet::Grow() {
+  std::vector<Slot> old = std::move(slots_);
+  slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{});
+  mask_ = slots_.size() - 1;
+  for (const Slot& s : old) {
+    if (!s.tag) continue;
+    const Entry& e = entries_[s.entry];
+    size_t i = Hash(std::string_view(arena_.data() + e.offset, e.size)) & mask_;
+    while (slots_[i].tag) i = (i + 1) & mask_;
+    slots_[i] = s;
+  }
+}
+
+void PathSet::Insert(std::string_view text) {
+  if (Contains(text)) return;
+  if ((count_ + 1) * 2 > slots_.size()) Grow();  // at most half full: short probes
+  uint64_t h = Hash(text);
+  size_t i = h & mask_;
+  while (slots_[i].tag) i = (i + 1) & mask_;
+  slots_[i] = Slot{Tag(h), static_cast<uint32_t>(entries_.size())};
+  entries_.push_back(Entry{arena_.size(), static_cast<uint32_t>(text.size())});
+  arena_.append(text);
+  ++count_;
+}
+
+bool PathSet::Contains(std::string_view text) const {
+  if (count_ == 0) return false;
+  uint64_t h = Hash(text);
+  const uint32_t tag = Tag(h);
+  for (size_t i = h & mask_;; i = (i + 1) & mask_) {
+    const Slot& s = slots_[i];
+    if (!s.tag) return false;
+    if (s.tag != tag) continue;
+    const Entry& e = entries_[s.entry];
+    if (e.size == text.size() && std::memcmp(arena_.data() + e.offset, text.data(), text.size()) == 0) return true;
+  }
+}
+
+}  // namespace tervane
