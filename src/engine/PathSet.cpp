@@ -29,10 +29,15 @@ void PathSet::Grow() {
   std::vector<Slot> old = std::move(slots_);
   slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{});
   mask_ = slots_.size() - 1;
+  // Eight filter bits per slot: at most one in sixteen set.
+  filter_.assign(slots_.size() * 8 / 64, 0);
+  filterMask_ = slots_.size() * 8 - 1;
   for (const Slot& s : old) {
     if (!s.tag) continue;
     const Entry& e = entries_[s.entry];
-    size_t i = Hash(std::string_view(arena_.data() + e.offset, e.size)) & mask_;
+    uint64_t h = Hash(std::string_view(arena_.data() + e.offset, e.size));
+    FilterAdd(h);
+    size_t i = h & mask_;
     while (slots_[i].tag) i = (i + 1) & mask_;
     slots_[i] = s;
   }
@@ -42,6 +47,7 @@ void PathSet::Insert(std::string_view text) {
   if (Contains(text)) return;
   if ((count_ + 1) * 2 > slots_.size()) Grow();  // at most half full: short probes
   uint64_t h = Hash(text);
+  FilterAdd(h);
   size_t i = h & mask_;
   while (slots_[i].tag) i = (i + 1) & mask_;
   slots_[i] = Slot{Tag(h), static_cast<uint32_t>(entries_.size())};
@@ -53,6 +59,7 @@ void PathSet::Insert(std::string_view text) {
 bool PathSet::Contains(std::string_view text) const {
   if (count_ == 0) return false;
   uint64_t h = Hash(text);
+  if (!FilterHas(h)) return false;
   const uint32_t tag = Tag(h);
   for (size_t i = h & mask_;; i = (i + 1) & mask_) {
     const Slot& s = slots_[i];

@@ -34,6 +34,19 @@ class PathSet {
   static uint32_t Tag(uint64_t hash) { return static_cast<uint32_t>(hash >> 32) | 1u; }
   void Grow();
 
+  // One bit per hash value's top bits, set for every member: most asked
+  // texts are not members, and this small table (it stays in the cache)
+  // answers most of them without touching the slots.
+  std::vector<uint64_t> filter_;
+  uint64_t filterMask_ = 0;
+  bool FilterHas(uint64_t hash) const {
+    uint64_t bit = (hash >> 20) & filterMask_;
+    return (filter_[bit >> 6] >> (bit & 63)) & 1;
+  }
+  void FilterAdd(uint64_t hash) {
+    uint64_t bit = (hash >> 20) & filterMask_;
+    filter_[bit >> 6] |= uint64_t(1) << (bit & 63);
+  }
   std::vector<Slot> slots_;
   std::vector<Entry> entries_;
   std::string arena_;
