@@ -121,7 +121,9 @@ struct CheckedLines::Pipeline : std::enable_shared_from_this<Pipeline> {
 
   Pipeline(std::unique_ptr<LogInput> in, const LineChecker& c, const FieldMap& m, size_t size, unsigned threads)
       : input(std::move(in)), checker(&c), map(m), blockSize(size) {
-    slots.resize(2 * threads + 2);
+    // Enough blocks in flight that the checks go on while the window's thread
+    // paints (a few milliseconds now and then): 2 MiB per thread, and 4 MiB.
+    slots.resize(4 * threads + 8);
   }
 
   void Start(unsigned threads) {
