@@ -10,6 +10,7 @@
 #include "cli/ScanCommand.h"
 #include "engine/Text.h"
 #include "support/Process.h"
+#include "support/LogLines.h"
 #include "support/ProgramFolder.h"
 
 namespace tervane {
@@ -19,9 +20,7 @@ using test::ProgramFolder;
 using test::ReadFile;
 using test::RunProgram;
 
-std::string Clf(const std::string& ip, const std::string& request, const std::string& status = "200") {
-  return ip + " - - [10/Oct/2026:13:55:36 -0700] \"GET " + request + " HTTP/1.1\" " + status + " 512";
-}
+using test::Clf;
 
 class ScanCommandTest : public ::testing::Test {
  protected:

@@ -6,6 +6,7 @@
 
 #include "engine/FieldToolkit.h"
 #include "support/FakeScan.h"
+#include "support/LogLines.h"
 #include "support/TempDir.h"
 
 namespace tervane {
@@ -16,9 +17,7 @@ using test::RecordingHost;
 using test::TableResolver;
 using test::TempDir;
 
-std::string Clf(const std::string& ip, const std::string& request, const std::string& status = "200") {
-  return ip + " - - [10/Oct/2026:13:55:36 -0700] \"GET " + request + " HTTP/1.1\" " + status + " 512";
-}
+using test::Clf;
 
 class ScanSessionTest : public ::testing::Test {
  protected:

@@ -1,0 +1,13 @@
+// Test support: log lines of the shapes the tests scan.
+#pragma once
+
+#include <string>
+
+namespace tervane::test {
+
+// A Common Log Format line: ip, a fixed date, GET request, status, 512 bytes.
+inline std::string Clf(const std::string& ip, const std::string& request, const std::string& status = "200") {
+  return ip + " - - [10/Oct/2026:13:55:36 -0700] \"GET " + request + " HTTP/1.1\" " + status + " 512";
+}
+
+}  // namespace tervane::test
