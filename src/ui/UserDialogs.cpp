@@ -9,25 +9,25 @@ namespace tervane::ui {
 
 namespace {
 
-QString RunFileDialog(QWidget* parent, const FileDialogSpec& spec, QFileDialog::AcceptMode mode) {
+QString RunFileDialog(QWidget* parent, const FileDialogSpec& request, QFileDialog::AcceptMode mode) {
   QFileDialog dialog(parent);
   dialog.setAcceptMode(mode);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
-  dialog.setNameFilters(QtNameFilters(spec.filter));
-  dialog.setDefaultSuffix(spec.defaultSuffix);
+  dialog.setNameFilters(QtNameFilters(request.filter));
+  dialog.setDefaultSuffix(request.defaultSuffix);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  return WithDefaultSuffix(dialog.selectedFiles().first(), spec.defaultSuffix);
+  return WithDefaultSuffix(dialog.selectedFiles().first(), request.defaultSuffix);
 }
 
 }  // namespace
 
-QString QtUserDialogs::OpenFileName(QWidget* parent, const FileDialogSpec& spec) {
-  return RunFileDialog(parent, spec, QFileDialog::AcceptOpen);
+QString QtUserDialogs::OpenFileName(QWidget* parent, const FileDialogSpec& request) {
+  return RunFileDialog(parent, request, QFileDialog::AcceptOpen);
 }
 
-QString QtUserDialogs::SaveFileName(QWidget* parent, const FileDialogSpec& spec) {
-  return RunFileDialog(parent, spec, QFileDialog::AcceptSave);
+QString QtUserDialogs::SaveFileName(QWidget* parent, const FileDialogSpec& request) {
+  return RunFileDialog(parent, request, QFileDialog::AcceptSave);
 }
 
 bool QtUserDialogs::AskYesNo(QWidget* parent, const QString& caption, const QString& text) {

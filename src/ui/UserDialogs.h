@@ -23,8 +23,8 @@ class UserDialogs {
   // The chosen path, or an empty string when the operator cancels. The open
   // dialog accepts names of files that don't exist; the save dialog asks
   // nothing before replacing a file.
-  virtual QString OpenFileName(QWidget* parent, const FileDialogSpec& spec) = 0;
-  virtual QString SaveFileName(QWidget* parent, const FileDialogSpec& spec) = 0;
+  virtual QString OpenFileName(QWidget* parent, const FileDialogSpec& request) = 0;
+  virtual QString SaveFileName(QWidget* parent, const FileDialogSpec& request) = 0;
   // Yes/No question, Yes the default button, no icon. True for Yes.
   virtual bool AskYesNo(QWidget* parent, const QString& caption, const QString& text) = 0;
   // A box with an OK button: without icon / with the error icon.
@@ -37,8 +37,8 @@ class UserDialogs {
 // The real dialogs: QFileDialog, QMessageBox, QDesktopServices.
 class QtUserDialogs : public UserDialogs {
  public:
-  QString OpenFileName(QWidget* parent, const FileDialogSpec& spec) override;
-  QString SaveFileName(QWidget* parent, const FileDialogSpec& spec) override;
+  QString OpenFileName(QWidget* parent, const FileDialogSpec& request) override;
+  QString SaveFileName(QWidget* parent, const FileDialogSpec& request) override;
   bool AskYesNo(QWidget* parent, const QString& caption, const QString& text) override;
   void ShowMessage(QWidget* parent, const QString& caption, const QString& text) override;
   void ShowError(QWidget* parent, const QString& caption, const QString& text) override;

@@ -11,20 +11,20 @@
 
 namespace tervane::uitest {
 
-QString FakeDialogs::OpenFileName(QWidget*, const ui::FileDialogSpec& spec) {
-  fileDialogs.push_back(spec);
+QString FakeDialogs::OpenFileName(QWidget*, const ui::FileDialogSpec& request) {
+  fileDialogs.push_back(request);
   if (openAnswers.empty()) return {};
   QString answer = openAnswers.front();
   openAnswers.pop_front();
-  return ui::WithDefaultSuffix(answer, spec.defaultSuffix);
+  return ui::WithDefaultSuffix(answer, request.defaultSuffix);
 }
 
-QString FakeDialogs::SaveFileName(QWidget*, const ui::FileDialogSpec& spec) {
-  fileDialogs.push_back(spec);
+QString FakeDialogs::SaveFileName(QWidget*, const ui::FileDialogSpec& request) {
+  fileDialogs.push_back(request);
   if (saveAnswers.empty()) return {};
   QString answer = saveAnswers.front();
   saveAnswers.pop_front();
-  return ui::WithDefaultSuffix(answer, spec.defaultSuffix);
+  return ui::WithDefaultSuffix(answer, request.defaultSuffix);
 }
 
 bool FakeDialogs::AskYesNo(QWidget*, const QString& caption, const QString& text) {

@@ -41,8 +41,8 @@ class FakeDialogs : public ui::UserDialogs {
   std::vector<Box> boxes;
   std::vector<QUrl> openedUrls;
 
-  QString OpenFileName(QWidget*, const ui::FileDialogSpec& spec) override;
-  QString SaveFileName(QWidget*, const ui::FileDialogSpec& spec) override;
+  QString OpenFileName(QWidget*, const ui::FileDialogSpec& request) override;
+  QString SaveFileName(QWidget*, const ui::FileDialogSpec& request) override;
   bool AskYesNo(QWidget*, const QString& caption, const QString& text) override;
   void ShowMessage(QWidget*, const QString& caption, const QString& text) override;
   void ShowError(QWidget*, const QString& caption, const QString& text) override;
