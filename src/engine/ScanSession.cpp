@@ -5,8 +5,10 @@
 #include "engine/FieldToolkit.h"
 #include "engine/CheckedLines.h"
 #include "engine/LineChecks.h"
+#include "engine/PrefetchResolver.h"
 
 #include <algorithm>
+#include <optional>
 #include <thread>
 
 namespace tervane {
@@ -154,6 +156,14 @@ void ScanSession::Scan(const std::string& logPath, bool usevdb) {
   const int64_t maximum = fromStdin ? -1 : lineTotal;
   host_.SetProgressMaximum(maximum);
 
+  // Reverse lookups of a block's new addresses start when the block comes in.
+  std::optional<PrefetchResolver> prefetch;
+  if (resolver_.LooksUp()) prefetch.emplace(resolver_);
+  lookups_ = prefetch ? &*prefetch : &resolver_;
+  struct Forget {
+    Resolver*& lookups;
+    ~Forget() { lookups = nullptr; }
+  } forget{lookups_};
   CheckedLines lines(std::move(loopInput), checker, map, Threads());
   auto whileWaiting = [this] {
     host_.ProcessMessagesWhileWaiting();
@@ -166,6 +176,11 @@ void ScanSession::Scan(const std::string& logPath, bool usevdb) {
   int64_t position = 0;
   lineNumber_ = 0;
   while (const CheckedBlock* block = lines.Next(whileWaiting)) {
+    if (prefetch)
+      for (const CheckedBlock::Alert& a : block->alerts) {
+        std::string_view ip = LineField(a.text, map.ip);
+        if (!state.Sources.IsRegistered(ip)) prefetch->Prefetch(std::string(ip));
+      }
     auto alert = block->alerts.begin();
     for (uint32_t i = 0; i < block->lineCount; ++i) {
       host_.ProcessMessages();
@@ -200,7 +215,7 @@ void ScanSession::RecordAlert(std::string_view line, std::string_view descriptio
 void ScanSession::RegisterSource(const std::string& address) {
   if (state.Sources.IsRegistered(address)) return;
   host_.SetStatusText(1, "Checking IP address...");
-  long position = state.Sources.Register(address, resolver_);
+  long position = state.Sources.Register(address, lookups_ ? *lookups_ : resolver_);
   if (position >= 0) host_.SourceAdded(static_cast<size_t>(position));
   host_.SetStatusText(1, "Analyzing log...");
   host_.SetSourcesLabel(state.Sources.CountLabel());

@@ -122,6 +122,7 @@ class ScanSession {
   ScanHost& host_;
   SignatureStore& store_;
   Resolver& resolver_;
+  Resolver* lookups_ = nullptr;  // during a scan: resolver_, or lookups started ahead through it
   bool scanning_ = false;
   int64_t lineNumber_ = 0;
   unsigned threads_ = 0;  // 0: as many as the machine has

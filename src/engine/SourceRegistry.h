@@ -18,6 +18,8 @@ class Resolver {
   virtual ~Resolver() = default;
   // The host name of address, or the empty text when none is found. Never throws.
   virtual std::string ResolveHostName(const std::string& address) = 0;
+  // False for a resolver that never finds a name (no point asking it ahead).
+  virtual bool LooksUp() const { return true; }
 };
 
 // The system resolver (getnameinfo, a name required). A dotted IPv4 address
@@ -32,6 +34,7 @@ class SystemResolver : public Resolver {
 class NoResolver : public Resolver {
  public:
   std::string ResolveHostName(const std::string&) override { return {}; }
+  bool LooksUp() const override { return false; }
 };
 
 // The sources list (sorted with CompareText, duplicates accepted) and the

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <fstream>
+#include <map>
+#include <mutex>
 
 #include "engine/FieldToolkit.h"
 #include "support/FakeScan.h"
@@ -207,6 +210,46 @@ TEST_F(ScanSessionTest, SecondStartStartsAfresh) {
   EXPECT_EQ(session.state.Sources.Count(), 1u);
   EXPECT_EQ(session.state.Sources.SeenSources().Count(), 1u);
   EXPECT_EQ(host.status[0].back(), "Attemped Attacks: 1");
+}
+
+// Counts its calls per address; the first call waits (up to a few seconds)
+// until a second one is under way, so it tells whether lookups overlap.
+class OverlapResolver : public Resolver {
+ public:
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::map<std::string, int> calls;
+  int running = 0;
+  bool overlapped = false;
+  std::string ResolveHostName(const std::string& address) override {
+    std::unique_lock lock(mutex);
+    ++calls[address];
+    ++running;
+    if (running > 1) overlapped = true;
+    changed.notify_all();
+    if (calls.size() == 1) changed.wait_for(lock, std::chrono::seconds(5), [&] { return overlapped; });
+    --running;
+    return "host-" + address;
+  }
+};
+
+TEST_F(ScanSessionTest, LookupsRunAheadButEntriesComeInLineOrder) {
+  std::string lines;
+  for (int round = 0; round < 2; ++round)
+    for (int i = 1; i <= 30; ++i) lines += Clf("192.0.2." + std::to_string(i), "/<") + "\n";
+  OverlapResolver lookups;
+  ScanSession scan(host, store, lookups);
+  scan.state.ProgDir = dir.Path();
+  scan.Button1Click(Log(lines), false);
+  EXPECT_TRUE(lookups.overlapped);
+  EXPECT_EQ(lookups.calls.size(), 30u);
+  for (const auto& [address, count] : lookups.calls) EXPECT_EQ(count, 1) << address;
+  ASSERT_EQ(scan.state.Sources.Count(), 30u);
+  EXPECT_EQ(scan.state.Sources.Entry(0), "192.0.2.1 - host-192.0.2.1");
+  EXPECT_EQ(scan.state.Sources.Entry(29), "192.0.2.9 - host-192.0.2.9");
+  EXPECT_EQ(scan.state.Sources.SeenSources()[0], "192.0.2.1=1");  // registered in line order
+  EXPECT_EQ(scan.state.Sources.SeenSources()[29], "192.0.2.30=1");
+  EXPECT_EQ(scan.state.ResultLines.Count(), 60u);
 }
 
 }  // namespace
