@@ -28,21 +28,47 @@ struct ScanningFlag {
   ~ScanningFlag() { flag = false; }
 };
 
-// Reads the start of standard input into memory, so that the sample and the
-// line loop both see it: until six lines are known to exist and six physical
-// lines are complete, or the input ends. Returns the bytes read.
-std::string ReadStart(LogInput& input) {
-  std::string prefix;
+// The start of standard input, kept in memory so that the sample and the
+// line loop both see it (there is no count pass to read it twice).
+struct InputStart {
+  std::string bytes;
+  bool sixLines = false;  // it holds more than five lines
+};
+
+// Reads until six lines are known to exist and six physical lines are
+// complete, or the input ends. Counting as it goes keeps this linear, and a
+// start of mostly blank lines stops being kept after 1 MiB (then only the
+// lines seen so far decide whether the format is checked).
+InputStart ReadStart(LogInput& input) {
+  constexpr size_t kKeepAtMost = 1 << 20;
+  InputStart start;
   char chunk[1 << 16];
-  size_t ends = 0;
+  int lines = 0, physical = 0;
+  bool inLine = false, afterCr = false;
   for (;;) {
     size_t n = input.Read(chunk, sizeof chunk);
-    if (n == 0) return prefix;
-    prefix.append(chunk, n);
-    for (size_t i = 0; i < n; ++i)
-      if (chunk[i] == '\n' || chunk[i] == '\r') ++ends;
-    if (ends >= 7 && CountLines(*LogInput::FromMemory(prefix)) >= 6) return prefix;
+    if (n == 0) break;
+    start.bytes.append(chunk, n);
+    for (size_t i = 0; i < n; ++i) {
+      const char c = chunk[i];
+      if (c == 26) {  // Ctrl-Z: nothing after it counts
+        start.sixLines = lines >= 6;
+        return start;
+      }
+      const bool end = c == '\n' || c == '\r';
+      if (end && !(c == '\n' && afterCr)) ++physical;
+      afterCr = c == '\r';
+      if (end) {
+        inLine = false;
+      } else if (!inLine && static_cast<unsigned char>(c) > 32) {
+        inLine = true;
+        ++lines;
+      }
+    }
+    if (physical >= 6 && (lines >= 6 || start.bytes.size() >= kKeepAtMost)) break;
   }
+  start.sixLines = lines >= 6;
+  return start;
 }
 
 }  // namespace
@@ -115,12 +141,12 @@ void ScanSession::Scan(const std::string& logPath, bool usevdb) {
   if (fromStdin) {
     // One pass only: the start is kept in memory for the sample.
     auto input = LogInput::Open(logPath);
-    std::string start = ReadStart(*input);
-    if (CountLines(*LogInput::FromMemory(start)) > 5) {
-      LogReader sample(LogInput::FromMemory(start), 1 << 16);
+    InputStart start = ReadStart(*input);
+    if (start.sixLines) {
+      LogReader sample(LogInput::FromMemory(start.bytes), 1 << 16);
       for (int i = 0; i < 6; ++i) sampleLines.Add(sample.ReadPhysicalLine());
     }
-    loopInput = LogInput::FromMemory(std::move(start), std::move(input));
+    loopInput = LogInput::FromMemory(std::move(start.bytes), std::move(input));
   } else {
     lineTotal = CountLinesInFile(logPath, Threads());
     if (lineTotal > 5) {

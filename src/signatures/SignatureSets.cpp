@@ -5,27 +5,33 @@
 
 namespace tervane {
 
+namespace {
+
+// Appends the lines of each entry, in order, to target (through loadBuffer);
+// the reader is released on every way out.
+template <size_t N>
+void AppendEntries(const std::string& path, const ContainerKeys& keys, const std::string& key,
+                   const std::array<std::string_view, N>& entries, LineList& loadBuffer, LineList& target) {
+  TDataFile container(path, keys.defaultKey);
+  container.SetKey(key);
+  for (std::string_view entry : entries) {
+    container.ReadEntryLines(entry, kEntrySecondName, loadBuffer);
+    target.AddAll(loadBuffer);
+  }
+}
+
+}  // namespace
+
 void LoadHSClick(const std::string& programDir, const ContainerKeys& keys, LineList& loadBuffer,
                  LineList& patternSignatures) {
-  TDataFile container(programDir + kPatternContainerName, keys.defaultKey);
-  container.SetKey(keys.pattern);
-  for (std::string_view entry : kPatternEntries) {
-    container.ReadEntryLines(entry, kEntrySecondName, loadBuffer);
-    patternSignatures.AddAll(loadBuffer);
-  }
+  AppendEntries(programDir + kPatternContainerName, keys, keys.pattern, kPatternEntries, loadBuffer,
+                patternSignatures);
   for (std::string_view line : kBuiltInPatternLines) patternSignatures.Add(std::string(line));
 }
 
 void LoadDBClick(const std::string& programDir, const ContainerKeys& keys, LineList& loadBuffer,
                  LineList& knownPaths) {
-  {
-    TDataFile container(programDir + kKnownContainerName, keys.defaultKey);
-    container.SetKey(keys.known);
-    for (std::string_view entry : kKnownPathEntries) {
-      container.ReadEntryLines(entry, kEntrySecondName, loadBuffer);
-      knownPaths.AddAll(loadBuffer);
-    }
-  }
+  AppendEntries(programDir + kKnownContainerName, keys, keys.known, kKnownPathEntries, loadBuffer, knownPaths);
   loadBuffer.Clear();
   loadBuffer.AddAll(knownPaths);
   knownPaths.Clear();

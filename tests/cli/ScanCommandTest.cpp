@@ -100,6 +100,13 @@ TEST_F(ScanCommandTest, FormatsAreChosenByName) {
   EXPECT_NE(wrong.err.find("Error: Incorrect Log File Format."), std::string::npos);
   EXPECT_NE(wrong.err.find("Canceled."), std::string::npos);
   EXPECT_FALSE(access(program.File("r.txt").c_str(), F_OK) == 0);
+
+  // From standard input the sample comes from the start kept in memory.
+  auto piped = RunProgram("tervane-scan", Args({"-"}), lines);
+  EXPECT_EQ(piped.status, 2);
+  EXPECT_NE(piped.err.find("Error: Incorrect Log File Format."), std::string::npos);
+  auto pipedVhost = RunProgram("tervane-scan", Args({"--format", "Vhost", "-"}), lines);
+  EXPECT_EQ(pipedVhost.status, 1) << pipedVhost.err;
 }
 
 TEST_F(ScanCommandTest, ErrorsGiveStatusTwoAndTheirText) {
