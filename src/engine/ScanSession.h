@@ -17,12 +17,14 @@
 //   session.Alerts().SaveToFile("results.txt");
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "engine/AlertList.h"
 #include "engine/FieldMap.h"
+#include "engine/LineRules.h"
 #include "engine/SignatureStore.h"
 #include "engine/SourceRegistry.h"
 #include "engine/Text.h"
@@ -38,6 +40,7 @@ struct ScanRequest {
   bool knownPaths = false;                    // also run the known-path lookup
   std::string programFolder;                  // "Defdoc.cfg" lives here; ends in "/"
   unsigned threads = 0;                       // checking threads; 0: one per core
+  size_t maxLine = kDefaultMaxLine;  // bytes of a line that are kept and checked; the rest is skipped
 };
 
 // The stages a scan passes through, in this order; kResolving and kChecking
@@ -134,9 +137,10 @@ class ScanSession {
   // ...), a missing "Defdoc.cfg" ("Cannot open file ...") and a malformed or
   // missing container; what was found before the error stays.
   ScanOutcome Start(const ScanRequest& request);
-  // Asks the running scan to end as canceled at its next line; no effect
-  // when none runs.
-  void Stop() { cancelRequested_ = true; }
+  // Asks the running scan to end as canceled at its next line (or soon, in
+  // the count pass); no effect when none runs. Safe from any thread and
+  // from a signal handler.
+  void Stop() { cancelRequested_.store(true, std::memory_order_relaxed); }
 
   bool Scanning() const { return scanning_; }
   // The alerts and the sources list of the last scan (or the running one).
@@ -148,6 +152,7 @@ class ScanSession {
 
  private:
   ScanOutcome Run(const ScanRequest& request);
+  int64_t CountWhilePumping(const std::string& path, unsigned threads);
   SinkReply RecordAlert(std::string_view line, std::string_view description, struct StatusLookup& status,
                         const FieldMap& map);
   void RegisterSource(const std::string& address);
@@ -159,7 +164,7 @@ class ScanSession {
   AlertList alerts_;
   SourceRegistry sources_;
   bool scanning_ = false;
-  bool cancelRequested_ = false;
+  std::atomic<bool> cancelRequested_{false};
   int64_t lineNumber_ = 0;
 };
 
