@@ -37,7 +37,8 @@ Error IoError(int error) {
 
 class FdInput : public LogInput {
  public:
-  FdInput(int fd, bool owned) : fd_(fd), owned_(owned) {
+  FdInput(int fd, bool owned, const std::atomic<bool>* interrupt = nullptr)
+      : fd_(fd), owned_(owned), interrupt_(interrupt) {
     struct stat info {};
     streaming_ = ::fstat(fd, &info) == 0 && !S_ISREG(info.st_mode) && !S_ISBLK(info.st_mode);
   }
@@ -49,6 +50,7 @@ class FdInput : public LogInput {
       ssize_t n = ::read(fd_, buffer, size);
       if (n >= 0) return static_cast<size_t>(n);
       if (errno != EINTR) throw IoError(errno);
+      if (interrupt_ && interrupt_->load(std::memory_order_relaxed)) return 0;
     }
   }
   bool Streaming() const override { return streaming_; }
@@ -56,6 +58,7 @@ class FdInput : public LogInput {
  private:
   int fd_;
   bool owned_;
+  const std::atomic<bool>* interrupt_;
   bool streaming_ = false;
 };
 
@@ -108,8 +111,8 @@ bool EndsWith(const std::string& text, std::string_view suffix) {
 
 }  // namespace
 
-std::unique_ptr<LogInput> LogInput::Open(const std::string& path) {
-  if (path == "-") return std::make_unique<FdInput>(STDIN_FILENO, false);
+std::unique_ptr<LogInput> LogInput::Open(const std::string& path, const std::atomic<bool>* interrupt) {
+  if (path == "-") return std::make_unique<FdInput>(STDIN_FILENO, false, interrupt);
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw IoError(errno);
   struct stat info {};
@@ -126,7 +129,7 @@ std::unique_ptr<LogInput> LogInput::Open(const std::string& path) {
     return std::make_unique<GzipInput>(file);
   }
   posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-  return std::make_unique<FdInput>(fd, true);
+  return std::make_unique<FdInput>(fd, true, interrupt);
 }
 
 std::unique_ptr<LogInput> LogInput::FromMemory(std::string bytes, std::unique_ptr<LogInput> rest) {

@@ -141,8 +141,9 @@ ScanOutcome ScanSession::Run(const ScanRequest& request) {
   Sample sample;
   if (ReadOnce(request.logPath)) {
     // One pass only: the start is kept in memory for the sample.
-    auto input = LogInput::Open(request.logPath);
+    auto input = LogInput::Open(request.logPath, &cancelRequested_);
     LogStart start = ReadLogStart(*input, 6, std::max(request.maxLine, kDefaultMaxLine));
+    if (cancelRequested_) return finishCanceled();
     if (start.lines >= 6) sample.lines = SixPhysicalLines(LogInput::FromMemory(start.bytes), request.maxLine);
     sample.loopInput = LogInput::FromMemory(std::move(start.bytes), std::move(input));
   } else {
