@@ -3,14 +3,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
-#include <thread>
 #include <csignal>
 #include <cstring>
 #include <iterator>
 #include <optional>
+#include <thread>
 #include <utility>
 
 #include "engine/ProgramFolder.h"
@@ -60,8 +60,9 @@ class ConsoleSink : public ScanSink {
   const std::string& WriteError() const { return writeError_; }
 
   SinkReply Pump() override {
-    return interruptSignal.load(std::memory_order_relaxed) != 0 || !writeError_.empty() ? SinkReply::kStop
-                                                                                        : SinkReply::kContinue;
+    return interruptSignal.load(std::memory_order_relaxed) != 0 || !writeError_.empty()
+               ? SinkReply::kStop
+               : SinkReply::kContinue;
   }
   SinkReply PumpWhileWaiting() override {
     // The input is slow (a pipe): what was found so far should not wait in the buffer.
@@ -204,7 +205,7 @@ class StopSignals {
 
  private:
   static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
-  struct sigaction previous_[std::size(kSignals)] {};
+  struct sigaction previous_[std::size(kSignals)]{};
 };
 
 // The identity of an existing file (links followed), for "is it the same file".
@@ -219,7 +220,7 @@ std::optional<std::pair<dev_t, ino_t>> FileIdentity(const std::string& path) {
 void CheckOutputs(const ScanOptions& options) {
   const auto log = options.logPath == "-" ? std::nullopt : FileIdentity(options.logPath);
   const std::pair<const char*, const std::string*> outputs[] = {{"--results", &options.resultsPath},
-                                                                 {"--sources", &options.sourcesPath}};
+                                                                {"--sources", &options.sourcesPath}};
   for (const auto& [option, path] : outputs) {
     if (path->empty()) continue;
     const auto output = FileIdentity(*path);
@@ -237,7 +238,8 @@ void CheckOutputs(const ScanOptions& options) {
   }
   if (!options.resultsPath.empty() && !options.sourcesPath.empty()) {
     const auto results = FileIdentity(options.resultsPath);
-    if (options.resultsPath == options.sourcesPath || (results && results == FileIdentity(options.sourcesPath)))
+    if (options.resultsPath == options.sourcesPath ||
+        (results && results == FileIdentity(options.sourcesPath)))
       throw Error("--results and --sources name the same file " + options.resultsPath);
   }
 }
@@ -327,7 +329,8 @@ ScanOptions ParseScanOptions(const std::vector<std::string>& args) {
       }
       if (n < 1 || n > 256) throw Error("--threads needs a number from 1 to 256, not '" + text + "'");
       // More threads than a few per core only cost memory (each keeps blocks in flight).
-      options.threads = std::min(static_cast<unsigned>(n), 4 * std::max(1u, std::thread::hardware_concurrency()));
+      options.threads =
+          std::min(static_cast<unsigned>(n), 4 * std::max(1u, std::thread::hardware_concurrency()));
     } else if (a == "--max-line") {
       std::string text = value(i, a);
       int32_t n = 0;
@@ -416,7 +419,8 @@ int RunScan(const ScanOptions& options, FILE* out, FILE* err) {
   if (!options.resultsPath.empty()) session.Alerts().SaveToFile(options.resultsPath);
   if (!options.sourcesPath.empty()) session.Sources().SaveToFile(options.sourcesPath);
   if (!options.quiet) std::fprintf(err, "%s\n", session.Sources().CountLabel().c_str());
-  if (outcome == ScanOutcome::kCanceled) return interruptSignal.load() ? 128 + interruptSignal.load() : kInterrupted;
+  if (outcome == ScanOutcome::kCanceled)
+    return interruptSignal.load() ? 128 + interruptSignal.load() : kInterrupted;
   return session.Alerts().Empty() ? kNoAlerts : kAlerts;
 }
 
