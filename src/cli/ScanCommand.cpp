@@ -296,6 +296,19 @@ ScanOptions ParseScanOptions(const std::vector<std::string>& args) {
     if (i + 1 >= args.size()) throw Error("option " + name + " needs a value");
     return args[++i];
   };
+  // A whole number from 1 to most as the option's value.
+  auto number = [&](size_t& i, const std::string& name, int32_t most) {
+    const std::string text = value(i, name);
+    int32_t n = 0;
+    try {
+      n = StrToInt(text);
+    } catch (const Error&) {
+      n = -1;
+    }
+    if (n < 1 || n > most)
+      throw Error(name + " needs a number from 1 to " + std::to_string(most) + ", not '" + text + "'");
+    return n;
+  };
   bool optionsEnded = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -320,27 +333,12 @@ ScanOptions ParseScanOptions(const std::vector<std::string>& args) {
     } else if (a == "--json") {
       options.json = true;
     } else if (a == "--threads") {
-      std::string text = value(i, a);
-      int32_t n = 0;
-      try {
-        n = StrToInt(text);
-      } catch (const Error&) {
-        n = -1;
-      }
-      if (n < 1 || n > 256) throw Error("--threads needs a number from 1 to 256, not '" + text + "'");
+      const int32_t n = number(i, a, 256);
       // More threads than a few per core only cost memory (each keeps blocks in flight).
       options.threads =
           std::min(static_cast<unsigned>(n), 4 * std::max(1u, std::thread::hardware_concurrency()));
     } else if (a == "--max-line") {
-      std::string text = value(i, a);
-      int32_t n = 0;
-      try {
-        n = StrToInt(text);
-      } catch (const Error&) {
-        n = -1;
-      }
-      if (n < 1) throw Error("--max-line needs a number of bytes of at least 1, not '" + text + "'");
-      options.maxLine = static_cast<size_t>(n);
+      options.maxLine = static_cast<size_t>(number(i, a, INT32_MAX));
     } else if (a == "--timing") {
       options.timing = true;
     } else if (a == "-q" || a == "--quiet") {
