@@ -28,7 +28,8 @@ std::string SystemResolver::ResolveHostName(const std::string& address) {
     return {};  // not an address: nothing to look up
   }
   char host[NI_MAXHOST];
-  if (getnameinfo(reinterpret_cast<sockaddr*>(&storage), length, host, sizeof host, nullptr, 0, NI_NAMEREQD) != 0)
+  if (getnameinfo(reinterpret_cast<sockaddr*>(&storage), length, host, sizeof host, nullptr, 0,
+                  NI_NAMEREQD) != 0)
     return {};
   return host;
 }
@@ -60,8 +61,42 @@ long SourceRegistry::Register(const std::string& address, Resolver& resolver) {
   std::string name = resolver.ResolveHostName(address);
   size_t position = AddEntry(name.empty() ? address : address + " - " + name);
   seen_.Add(address + "=1");
-  seenKeys_.insert(std::move(key));
+  seenKeys_.emplace(std::move(key), static_cast<uint32_t>(entries_.size() - 1));
   return static_cast<long>(position);
+}
+
+long SourceRegistry::RegisterPending(const std::string& address) {
+  NoResolver none;
+  return Register(address, none);
+}
+
+std::optional<SourceRegistry::Move> SourceRegistry::SetHostName(std::string_view address,
+                                                                const std::string& name) {
+  if (name.empty()) return std::nullopt;
+  auto seen = seenKeys_.find(LowerCase(address));
+  if (seen == seenKeys_.end()) return std::nullopt;
+  const uint32_t index = seen->second;
+  Entry_& entry = entries_[index];
+  // The registered spelling of the address starts the entry, as Register makes it.
+  const size_t addressLength = seen->first.size();
+  std::string text = entry.text.substr(0, addressLength) + " - " + name;
+  if (text == entry.text) return std::nullopt;
+
+  auto before = [this](const std::string& key, uint32_t i) {
+    return [this, &key, i](uint32_t other) {
+      const std::string& k = entries_[other].key;
+      return k < key || (k == key && other < i);
+    };
+  };
+  auto old = std::partition_point(order_.begin(), order_.end(), before(entry.key, index));
+  const size_t from = static_cast<size_t>(old - order_.begin());
+  order_.erase(old);
+  entry.text = std::move(text);
+  entry.key = CollationKey(entry.text);
+  auto place = std::partition_point(order_.begin(), order_.end(), before(entry.key, index));
+  const size_t to = static_cast<size_t>(place - order_.begin());
+  order_.insert(place, index);
+  return Move{from, to};
 }
 
 std::string SourceRegistry::CountLabel() const { return std::to_string(order_.size()) + " IP address(es)"; }

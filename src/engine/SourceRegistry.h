@@ -3,9 +3,10 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Text.h"
@@ -51,6 +52,22 @@ class SourceRegistry {
   // Adds an entry text at its sorted place (after equal ones); returns its position.
   size_t AddEntry(std::string entry);
 
+  // For lookups that answer later: enters address as a bare entry unless it
+  // is registered already, like Register with a resolver that finds nothing.
+  // Returns the position of the new entry, or -1.
+  long RegisterPending(const std::string& address);
+  // The answer for a registered address has come: a non-empty name turns its
+  // entry into address " - " name, as Register would have made it. The entry
+  // keeps its place among equal entries by order of registration, so once
+  // every answer is in, the list is the one Register gives for the same
+  // answers. Returns the entry's position before and after, or nothing when
+  // the list did not change (no name, an address never registered, or the
+  // same name again).
+  struct Move {
+    size_t from, to;
+  };
+  std::optional<Move> SetHostName(std::string_view address, const std::string& name);
+
   size_t Count() const { return order_.size(); }
   // Entry at a position of the sorted list: the address, or address " - " host name.
   const std::string& Entry(size_t position) const { return entries_[order_[position]].text; }
@@ -68,9 +85,12 @@ class SourceRegistry {
     std::string key;  // CollationKey(text)
   };
   std::vector<Entry_> entries_;
-  std::vector<uint32_t> order_;  // indices into entries_, in list order
+  // Indices into entries_, in list order: by key, equal keys by index (the
+  // order in which they were added).
+  std::vector<uint32_t> order_;
   LineList seen_;
-  std::unordered_set<std::string> seenKeys_;  // ASCII-lower-cased addresses
+  // ASCII-lower-cased addresses -> their entry's index
+  std::unordered_map<std::string, uint32_t> seenKeys_;
 };
 
 }  // namespace tervane
