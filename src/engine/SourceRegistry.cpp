@@ -77,9 +77,11 @@ std::optional<SourceRegistry::Move> SourceRegistry::SetHostName(std::string_view
   if (seen == seenKeys_.end()) return std::nullopt;
   const uint32_t index = seen->second;
   Entry_& entry = entries_[index];
-  // The registered spelling of the address starts the entry, as Register makes it.
-  const size_t addressLength = seen->first.size();
-  std::string text = entry.text.substr(0, addressLength) + " - " + name;
+  // Only the answer for the spelling that was registered counts: Register
+  // asks for that one alone.
+  if (entry.text.compare(0, address.size(), address) != 0) return std::nullopt;
+  std::string text(address);
+  text.append(" - ").append(name);
   if (text == entry.text) return std::nullopt;
 
   auto before = [this](const std::string& key, uint32_t i) {

@@ -61,8 +61,8 @@ class SourceRegistry {
   // keeps its place among equal entries by order of registration, so once
   // every answer is in, the list is the one Register gives for the same
   // answers. Returns the entry's position before and after, or nothing when
-  // the list did not change (no name, an address never registered, or the
-  // same name again).
+  // the list did not change (no name, an address never registered or
+  // registered in another letter case, the same name again).
   struct Move {
     size_t from, to;
   };
