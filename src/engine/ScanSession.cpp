@@ -1,15 +1,14 @@
 #include "engine/ScanSession.h"
 
-#include <unordered_map>
-
-#include "engine/FieldToolkit.h"
-#include "engine/CheckedLines.h"
-#include "engine/LineChecks.h"
-#include "engine/PrefetchResolver.h"
-
 #include <algorithm>
 #include <optional>
 #include <thread>
+#include <unordered_map>
+
+#include "engine/CheckedLines.h"
+#include "engine/FieldToolkit.h"
+#include "engine/LineChecks.h"
+#include "engine/PrefetchResolver.h"
 
 namespace tervane {
 
@@ -183,15 +182,22 @@ void ScanSession::Scan(const std::string& logPath, bool usevdb) {
   host_.SetProgressMaximum(maximum);
 
   // Reverse lookups of a block's new addresses start when the block comes in.
+  std::unique_ptr<HostNameLookups> background = lookupFactory_ ? lookupFactory_() : nullptr;
   std::optional<PrefetchResolver> prefetch;
-  if (resolver_.LooksUp()) prefetch.emplace(resolver_);
+  if (!background && resolver_.LooksUp()) prefetch.emplace(resolver_);
   lookups_ = prefetch ? &*prefetch : &resolver_;
+  background_ = background.get();
   struct Forget {
     Resolver*& lookups;
-    ~Forget() { lookups = nullptr; }
-  } forget{lookups_};
+    HostNameLookups*& background;
+    ~Forget() {
+      lookups = nullptr;
+      background = nullptr;
+    }
+  } forget{lookups_, background_};
   CheckedLines lines(std::move(loopInput), checker, map, Threads());
   auto whileWaiting = [this] {
+    ApplyHostNames();
     host_.ProcessMessagesWhileWaiting();
     return state.CancelRequested;
   };
@@ -202,13 +208,18 @@ void ScanSession::Scan(const std::string& logPath, bool usevdb) {
   int64_t position = 0;
   lineNumber_ = 0;
   while (const CheckedBlock* block = lines.Next(whileWaiting)) {
-    if (prefetch)
+    if (prefetch || background)
       for (const CheckedBlock::Alert& a : block->alerts) {
         std::string_view ip = LineField(a.text, map.ip);
-        if (!state.Sources.IsRegistered(ip)) prefetch->Prefetch(std::string(ip));
+        if (state.Sources.IsRegistered(ip)) continue;
+        if (background)
+          background->Submit(std::string(ip));
+        else
+          prefetch->Prefetch(std::string(ip));
       }
     auto alert = block->alerts.begin();
     for (uint32_t i = 0; i < block->lineCount; ++i) {
+      if (background && background->Ready()) ApplyHostNames();
       host_.ProcessMessages();
       ++lineNumber_;
       if (maximum < 0 || position < maximum) ++position;
@@ -222,6 +233,16 @@ void ScanSession::Scan(const std::string& logPath, bool usevdb) {
   }
   if (lines.Abandoned()) return finishCancelled();
 
+  if (background && background->Outstanding() > 0) {
+    host_.SetStatusText(1, "Checking IP address...");
+    while (background->Outstanding() > 0) {
+      background->WaitForAnswers(std::chrono::milliseconds(10));
+      ApplyHostNames();
+      host_.ProcessMessagesWhileWaiting();
+      if (state.CancelRequested) return finishCancelled();
+    }
+  }
+
   host_.SetScanControls(false);
   host_.SetStatusText(1, "Completed.");
   if (state.Sources.Count() > 0) host_.ShowSourcesWindow();
@@ -230,9 +251,10 @@ void ScanSession::Scan(const std::string& logPath, bool usevdb) {
 void ScanSession::RecordAlert(std::string_view line, std::string_view description, StatusLookup& status) {
   const FieldMap& m = state.fieldMap;
   std::string_view ip = LineField(line, m.ip);
-  size_t index = state.ResultLines.Add(LineField(line, m.date), LineField(line, m.time), ip, LineField(line, m.method),
-                                       LineField(line, m.request), LineField(line, m.version), description,
-                                       status.Get(LineField(line, m.status)));
+  size_t index =
+      state.ResultLines.Add(LineField(line, m.date), LineField(line, m.time), ip, LineField(line, m.method),
+                            LineField(line, m.request), LineField(line, m.version), description,
+                            status.Get(LineField(line, m.status)));
   host_.AlertRecorded(index);
   RegisterSource(std::string(ip));
   host_.SetStatusText(0, "Attemped Attacks: " + std::to_string(state.ResultLines.Count()));
@@ -240,11 +262,29 @@ void ScanSession::RecordAlert(std::string_view line, std::string_view descriptio
 
 void ScanSession::RegisterSource(const std::string& address) {
   if (state.Sources.IsRegistered(address)) return;
+  if (background_) {
+    long position = state.Sources.RegisterPending(address);
+    host_.SourceAdded(static_cast<size_t>(position));
+    host_.SetSourcesLabel(state.Sources.CountLabel());
+    background_->Submit(address);
+    return;
+  }
   host_.SetStatusText(1, "Checking IP address...");
   long position = state.Sources.Register(address, lookups_ ? *lookups_ : resolver_);
   if (position >= 0) host_.SourceAdded(static_cast<size_t>(position));
   host_.SetStatusText(1, "Analyzing log...");
   host_.SetSourcesLabel(state.Sources.CountLabel());
+}
+
+}  // namespace tervane
+
+namespace tervane {
+
+void ScanSession::ApplyHostNames() {
+  if (!background_) return;
+  for (const HostAnswer& answer : background_->Collect())
+    if (auto move = state.Sources.SetHostName(answer.address, answer.name))
+      host_.SourceUpdated(move->from, move->to);
 }
 
 }  // namespace tervane

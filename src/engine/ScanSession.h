@@ -5,10 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "engine/AlertList.h"
+#include "engine/AsyncResolver.h"
 #include "engine/FieldMap.h"
 #include "engine/LogReader.h"
 #include "engine/SourceRegistry.h"
@@ -53,6 +55,9 @@ class ScanHost {
   // count label's text.
   virtual void SourcesCleared() {}
   virtual void SourceAdded(size_t /*position*/) {}
+  // A host name arrived for a listed address: its entry, now address " - "
+  // name, moved from one position to another (the same one or not).
+  virtual void SourceUpdated(size_t /*from*/, size_t /*to*/) {}
   virtual void SetSourcesLabel(const std::string& /*text*/) {}
 };
 
@@ -74,16 +79,16 @@ class SignatureStore {
 
 // The process-wide state the scan, the profiles and the windows share.
 struct SharedState {
-  LineList DefaultDocuments;   // lines of "Defdoc.cfg"
-  AlertList ResultLines;       // one alert per line of the results file
-  LineList ProfileLines;       // the last loaded profile
-  LineList LoadBuffer;         // scratch of the signature loaders
-  LineList KnownPaths;         // hex=1 index of known paths
-  LineList PatternSignatures;  // "pattern description" lines
-  LineList StatusTexts;        // code=text lines
-  SourceRegistry Sources;      // the sources list and SeenSources
-  FieldMap fieldMap;           // positions of the current format
-  std::string ProgDir;         // the program folder, ending in "/"
+  LineList DefaultDocuments;              // lines of "Defdoc.cfg"
+  AlertList ResultLines;                  // one alert per line of the results file
+  LineList ProfileLines;                  // the last loaded profile
+  LineList LoadBuffer;                    // scratch of the signature loaders
+  LineList KnownPaths;                    // hex=1 index of known paths
+  LineList PatternSignatures;             // "pattern description" lines
+  LineList StatusTexts;                   // code=text lines
+  SourceRegistry Sources;                 // the sources list and SeenSources
+  FieldMap fieldMap;                      // positions of the current format
+  std::string ProgDir;                    // the program folder, ending in "/"
   std::string logfmt = kCommonLogFormat;  // the current format's name
   bool CancelRequested = false;
 };
@@ -112,17 +117,28 @@ class ScanSession {
   // Threads that check lines ahead of the line loop (0: one per core). The
   // alerts and every host call stay in line order whatever the number.
   void SetThreads(unsigned threads) { threads_ = threads; }
+  // Host names from background lookups: each scan makes its own lookups with
+  // factory and checks on without waiting for them; a new address is listed
+  // bare and takes its name when the answer comes (SourceUpdated). A
+  // completed scan waits for the answers still out before "Completed."
+  // (letting messages run; Stop ends the wait). The resolver given to the
+  // constructor is then not used. An Error thrown by factory ends the scan.
+  using LookupFactory = std::function<std::unique_ptr<HostNameLookups>()>;
+  void SetLookups(LookupFactory factory) { lookupFactory_ = std::move(factory); }
 
  private:
   void Scan(const std::string& logPath, bool usevdb);
   void RecordAlert(std::string_view line, std::string_view description, struct StatusLookup& status);
   void RegisterSource(const std::string& address);
+  void ApplyHostNames();
   unsigned Threads() const;
 
   ScanHost& host_;
   SignatureStore& store_;
   Resolver& resolver_;
   Resolver* lookups_ = nullptr;  // during a scan: resolver_, or lookups started ahead through it
+  LookupFactory lookupFactory_;
+  HostNameLookups* background_ = nullptr;  // during a scan with background lookups
   bool scanning_ = false;
   int64_t lineNumber_ = 0;
   unsigned threads_ = 0;  // 0: as many as the machine has

@@ -1,5 +1,3 @@
-#include "engine/ScanSession.h"
-
 #include <gtest/gtest.h>
 
 #include <condition_variable>
@@ -8,6 +6,8 @@
 #include <mutex>
 
 #include "engine/FieldToolkit.h"
+#include "engine/ScanSession.h"
+#include "support/DnsServer.h"
 #include "support/FakeScan.h"
 #include "support/LogLines.h"
 #include "support/TempDir.h"
@@ -44,15 +44,19 @@ class ScanSessionTest : public ::testing::Test {
 };
 
 TEST_F(ScanSessionTest, CompletedScanRecordsEveryAlertInOrder) {
-  std::string log = Log(Clf("192.0.2.1", "/a/../b") + "\n" + Clf("198.51.100.7", "/index.html?x=<b>") + "\n" +
-                        Clf("198.51.100.7", "/cgi-bin/phf", "404") + "\n" + Clf("192.0.2.1", "/q?union+select+1", "999") +
-                        "\n" + Clf("192.0.2.1", "/fine") + "\n");
+  std::string log =
+      Log(Clf("192.0.2.1", "/a/../b") + "\n" + Clf("198.51.100.7", "/index.html?x=<b>") + "\n" +
+          Clf("198.51.100.7", "/cgi-bin/phf", "404") + "\n" + Clf("192.0.2.1", "/q?union+select+1", "999") +
+          "\n" + Clf("192.0.2.1", "/fine") + "\n");
   session.Button1Click(log, true);
   EXPECT_EQ(Results(),
-            "[10/Oct/2026:13:55:36 -0700] - 192.0.2.1 - \"GET /a/../b HTTP/1.1\" - Directory_Traversal_Attempt - 200 OK\r\n"
-            "[10/Oct/2026:13:55:36 -0700] - 198.51.100.7 - \"GET /cgi-bin/phf HTTP/1.1\" - Vulnerability_Scanning - 404 "
+            "[10/Oct/2026:13:55:36 -0700] - 192.0.2.1 - \"GET /a/../b HTTP/1.1\" - "
+            "Directory_Traversal_Attempt - 200 OK\r\n"
+            "[10/Oct/2026:13:55:36 -0700] - 198.51.100.7 - \"GET /cgi-bin/phf HTTP/1.1\" - "
+            "Vulnerability_Scanning - 404 "
             "Not Found\r\n"
-            "[10/Oct/2026:13:55:36 -0700] - 192.0.2.1 - \"GET /q?union+select+1 HTTP/1.1\" - SQL_Injection_Attempt - \r\n");
+            "[10/Oct/2026:13:55:36 -0700] - 192.0.2.1 - \"GET /q?union+select+1 HTTP/1.1\" - "
+            "SQL_Injection_Attempt - \r\n");
   EXPECT_EQ(host.status[0].back(), "Attemped Attacks: 3");
   EXPECT_EQ(host.status[1].front(), "Compiling database...");
   EXPECT_EQ(host.status[1].back(), "Completed.");
@@ -250,6 +254,100 @@ TEST_F(ScanSessionTest, LookupsRunAheadButEntriesComeInLineOrder) {
   EXPECT_EQ(scan.state.Sources.SeenSources()[0], "192.0.2.1=1");  // registered in line order
   EXPECT_EQ(scan.state.Sources.SeenSources()[29], "192.0.2.30=1");
   EXPECT_EQ(scan.state.ResultLines.Count(), 60u);
+}
+
+// Keeps a copy of the sources list from what the scan reports, as a window does.
+class MirrorHost : public RecordingHost {
+ public:
+  const SourceRegistry* sources = nullptr;
+  std::vector<std::string> list;
+  size_t alertsAtFirstName = SIZE_MAX, alerts = 0;
+  void AlertRecorded(size_t) override { ++alerts; }
+  void SourcesCleared() override { list.clear(); }
+  void SourceAdded(size_t position) override {
+    list.insert(list.begin() + position, sources->Entry(position));
+  }
+  void SourceUpdated(size_t from, size_t to) override {
+    alertsAtFirstName = std::min(alertsAtFirstName, alerts);
+    list.erase(list.begin() + from);
+    list.insert(list.begin() + to, sources->Entry(to));
+  }
+};
+
+// The same log scanned with the synchronous resolver and with background
+// lookups against a real DNS server that gives the same answers, some late,
+// some failing, some never: the same results, sources and SeenSources.
+TEST_F(ScanSessionTest, BackgroundLookupsEndAsSynchronousOnes) {
+  std::vector<test::DnsServer::Rule> rules;
+  TableResolver table;
+  for (int i = 1; i <= 40; ++i) {
+    const std::string address = (i % 7 ? "192.0.2." : "2001:db8::") + std::to_string(i);
+    switch (i % 5) {
+      case 0:
+      case 4:
+        rules.push_back({address, "name:h" + std::to_string(i) + (i % 3 ? ".example" : ""), 100.0 + 10 * i});
+        table.names[address] = rules.back().action.substr(5);
+        break;
+      case 1:
+        rules.push_back({address, "nxdomain", 150});
+        break;
+      case 2:
+        rules.push_back({address, "servfail", 150});
+        break;
+      case 3:
+        rules.push_back({address, "never"});
+        break;
+    }
+  }
+  std::string lines;
+  for (int round = 0; round < 2; ++round) {
+    for (const auto& rule : rules) lines += Clf(rule.address, "/<" + std::to_string(round)) + "\n";
+    lines += Clf("www.example.com", "/<") + "\n" + Clf("-", "/<") + "\n";
+  }
+  const std::string log = Log(lines);
+
+  ScanSession immediate(host, store, table);
+  immediate.state.ProgDir = dir.Path();
+  immediate.Button1Click(log, false);
+
+  test::DnsServer server(rules);
+  MirrorHost mirror;
+  NoResolver none;
+  ScanSession background(mirror, store, none);
+  mirror.sources = &background.state.Sources;
+  background.state.ProgDir = dir.Path();
+  DnsSettings settings;
+  settings.server = server.Address();
+  settings.timeout = std::chrono::milliseconds(600);
+  background.SetLookups([&] { return std::make_unique<AsyncResolver>(settings); });
+  background.Button1Click(log, false);
+
+  EXPECT_EQ(background.state.ResultLines.ToBytes(), immediate.state.ResultLines.ToBytes());
+  EXPECT_EQ(background.state.Sources.ToBytes(), immediate.state.Sources.ToBytes());
+  EXPECT_EQ(background.state.Sources.SeenSources().Lines(), immediate.state.Sources.SeenSources().Lines());
+  ASSERT_EQ(mirror.list.size(), background.state.Sources.Count());
+  for (size_t i = 0; i < mirror.list.size(); ++i)
+    EXPECT_EQ(mirror.list[i], background.state.Sources.Entry(i));
+  // Every alert was recorded before the first name came back.
+  EXPECT_EQ(mirror.alertsAtFirstName, immediate.state.ResultLines.Count());
+  EXPECT_EQ(mirror.status[1].back(), "Completed.");
+  EXPECT_EQ(mirror.status[1][mirror.status[1].size() - 2], "Checking IP address...");
+  EXPECT_EQ(mirror.sourcesLabel, host.sourcesLabel);
+}
+
+TEST_F(ScanSessionTest, StopEndsTheWaitForAnswers) {
+  test::DnsServer server({}, "never");
+  DnsSettings settings;
+  settings.server = server.Address();
+  settings.timeout = std::chrono::seconds(60);
+  session.SetLookups([&] { return std::make_unique<AsyncResolver>(settings); });
+  host.onPump = [&](int pump) {
+    if (pump == 10) session.Button2Click();
+  };
+  session.Button1Click(Log(Clf("192.0.2.1", "/<") + "\n" + Clf("192.0.2.2", "/<") + "\n"), false);
+  EXPECT_EQ(host.status[1].back(), "Canceled.");
+  EXPECT_EQ(session.state.Sources.ToBytes(), "192.0.2.1\r\n192.0.2.2\r\n");
+  EXPECT_EQ(session.state.ResultLines.Count(), 2u);
 }
 
 }  // namespace
