@@ -4,9 +4,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 
+#include "engine/AsyncResolver.h"
+#include "engine/HostNameCache.h"
 #include "engine/ScanSession.h"
 #include "engine/Text.h"
 #include "profiles/FormatProfiles.h"
@@ -74,13 +79,14 @@ class ConsoleHost : public ScanHost {
   }
   void SetStatusText(int panel, const std::string& text) override {
     if (panel != 1 || options_.quiet) return;
-    // The lookup texts come and go around every new address: not worth a line each.
-    if (text == "Checking IP address..." || text == lastStatus_) return;
+    // Without lookups the text only flickers around every new address.
+    if (text == lastStatus_ || (text == "Checking IP address..." && !options_.resolve)) return;
     lastStatus_ = text;
     ClearProgress();
     if (options_.timing)
       std::fprintf(err_, "%8.3f s  %s\n",
-                   std::chrono::duration<double>(std::chrono::steady_clock::now() - created_).count(), text.c_str());
+                   std::chrono::duration<double>(std::chrono::steady_clock::now() - created_).count(),
+                   text.c_str());
     else
       std::fprintf(err_, "%s\n", text.c_str());
   }
@@ -133,7 +139,8 @@ class ConsoleHost : public ScanHost {
     double rate = seconds > 0 ? static_cast<double>(session_->LineNumber()) / seconds : 0;
     char text[160];
     if (maximum_ > 0)
-      std::snprintf(text, sizeof text, "\r%s (%3.0f%%) %.0f lines/s ", LineLabelText(position, maximum_).c_str(),
+      std::snprintf(text, sizeof text, "\r%s (%3.0f%%) %.0f lines/s ",
+                    LineLabelText(position, maximum_).c_str(),
                     100.0 * static_cast<double>(position) / static_cast<double>(maximum_), rate);
     else
       std::snprintf(text, sizeof text, "\r%s %.0f lines/s ", LineLabelText(position, maximum_).c_str(), rate);
@@ -165,6 +172,21 @@ std::string WithSlash(std::string dir) {
   return dir;
 }
 
+// A decimal number from low to high, e.g. "2" or "0.5".
+double ParseNumber(const std::string& text, const std::string& option, double low, double high) {
+  char* end = nullptr;
+  errno = 0;
+  const double value = text.empty() ? NAN : std::strtod(text.c_str(), &end);
+  if (text.empty() || *end != '\0' || errno != 0 || !(value >= low && value <= high)) {
+    char message[96];
+    std::snprintf(message, sizeof message, " needs a number from %g to %g, not '", low, high);
+    std::string text2 = option;
+    text2.append(message).append(text).append("'");
+    throw Error(text2);
+  }
+  return value;
+}
+
 void SigintHandler(int) {
   interruptRequested.store(true);
   std::signal(SIGINT, SIG_DFL);  // a second Ctrl-C ends the process at once
@@ -191,6 +213,15 @@ Options:
   --results FILE     write the results file (one CR LF line per alert)
   --sources FILE     write the intruder address list (sorted, CR LF lines)
   --no-resolve       list addresses without reverse DNS lookups
+  --dns-server ADDR[:PORT]
+                     ask this DNS server (IPv6: [ADDR]:PORT) instead of the
+                     system's; the hosts file is still read first
+  --dns-timeout SEC  the longest one address's lookup may take, its retry
+                     included (default 2); then it is listed bare
+  --dns-retries N    how often an unanswered query is sent again (default 1)
+  --dns-cache FILE   keep host names in FILE between scans: a second scan of
+                     the same log asks no DNS server
+  --dns-cache-days D how long a cached answer holds (default 7)
   --json             print one JSON object per alert instead of the result
                      line: line, date_time, ip, request, description, status
   --threads N        worker threads for the checks (default: all cores)
@@ -199,6 +230,10 @@ Options:
   -q, --quiet        no status texts or progress on standard error
   --timing           show the seconds since start beside each status text
   -h, --help         show this help
+
+Lookups run beside the checks: alerts are printed as their lines are
+checked; a completed scan then waits for the last answers ("Checking IP
+address...") before --sources is written.
 
 Standard error carries the status texts ("Analyzing log...", "Completed."),
 a progress line when it is a terminal, and error messages.
@@ -239,6 +274,22 @@ ScanOptions ParseScanOptions(const std::vector<std::string>& args) {
       options.programDir = WithSlash(value(i, a));
     } else if (a == "--no-resolve") {
       options.resolve = false;
+    } else if (a == "--dns-server") {
+      options.dnsServer = value(i, a);
+      ParseDnsServer(options.dnsServer);
+    } else if (a == "--dns-timeout") {
+      options.dnsTimeout = ParseNumber(value(i, a), a, 0.01, 600);
+    } else if (a == "--dns-retries") {
+      const std::string text = value(i, a);
+      const double retries = ParseNumber(text, a, 0, 10);
+      if (retries != std::floor(retries))
+        throw Error("--dns-retries needs a whole number, not '" + text + "'");
+      options.dnsRetries = static_cast<int>(retries);
+    } else if (a == "--dns-cache") {
+      options.dnsCache = value(i, a);
+      if (options.dnsCache.empty()) throw Error("--dns-cache needs a file name");
+    } else if (a == "--dns-cache-days") {
+      options.dnsCacheDays = ParseNumber(value(i, a), a, 0, 36500);
     } else if (a == "--json") {
       options.json = true;
     } else if (a == "--threads") {
@@ -262,7 +313,8 @@ ScanOptions ParseScanOptions(const std::vector<std::string>& args) {
     }
   }
   if (options.help || options.listFormats) return options;
-  if (positional.size() != 1) throw Error(positional.empty() ? "no log named (see --help)" : "more than one log named");
+  if (positional.size() != 1)
+    throw Error(positional.empty() ? "no log named (see --help)" : "more than one log named");
   options.logPath = positional[0];
   return options;
 }
@@ -283,10 +335,24 @@ int RunScan(const ScanOptions& options, FILE* out, FILE* err) {
 
   ConsoleHost host(options, out, err);
   ContainerSignatureStore store(programDir);
-  SystemResolver systemResolver;
   NoResolver noResolver;
-  ScanSession session(host, store, options.resolve ? static_cast<Resolver&>(systemResolver) : noResolver);
+  ScanSession session(host, store, noResolver);
   host.Attach(session);
+  HostNameCache cache(static_cast<int64_t>(std::llround(options.dnsCacheDays * 86400)));
+  const bool cached = options.resolve && !options.dnsCache.empty();
+  if (cached) {
+    size_t damaged = cache.Load(options.dnsCache, std::time(nullptr));
+    if (damaged && !options.quiet)
+      std::fprintf(err, "warning: %zu damaged line(s) of %s ignored\n", damaged, options.dnsCache.c_str());
+  }
+  if (options.resolve) {
+    DnsSettings dns;
+    dns.server = options.dnsServer;
+    dns.timeout = std::chrono::milliseconds(std::llround(options.dnsTimeout * 1000));
+    dns.retries = options.dnsRetries;
+    session.SetLookups(
+        [dns, &cache, cached] { return std::make_unique<AsyncResolver>(dns, cached ? &cache : nullptr); });
+  }
   session.state.ProgDir = programDir;
   session.SetThreads(options.threads);
 
@@ -294,15 +360,17 @@ int RunScan(const ScanOptions& options, FILE* out, FILE* err) {
     bool found = false;
     for (const std::string& name : formats) found = found || name == options.format;
     if (!found && options.format != kCommonLogFormat) {
-      std::string message = "unknown format \"" + options.format + "\"; known formats:\n  " + kCommonLogFormat;
+      std::string message =
+          "unknown format \"" + options.format + "\"; known formats:\n  " + kCommonLogFormat;
       for (const std::string& name : formats)
         if (name != kCommonLogFormat) message += "\n  " + name;
       throw Error(message);
     }
     session.state.logfmt = options.format;
     if (found && !FindProfileFile(programDir, options.format) && !options.quiet)
-      std::fprintf(err, "warning: the profile \"%s\" lies in a sub-folder of %sConf; the default positions apply\n",
-                   options.format.c_str(), programDir.c_str());
+      std::fprintf(
+          err, "warning: the profile \"%s\" lies in a sub-folder of %sConf; the default positions apply\n",
+          options.format.c_str(), programDir.c_str());
     LoadProfile(programDir, options.format, session.state.ProfileLines, session.state.fieldMap);
   }
 
@@ -315,6 +383,15 @@ int RunScan(const ScanOptions& options, FILE* out, FILE* err) {
 
   session.Button1Click(options.logPath, options.known);
   host.Finish();
+  if (cached) {
+    // What was learnt is kept even when the scan was stopped; a cache that
+    // cannot be written costs the next scan time, not this one's results.
+    try {
+      cache.Save(options.dnsCache, std::time(nullptr));
+    } catch (const Error& e) {
+      std::fprintf(err, "warning: host-name cache not saved: %s\n", e.what());
+    }
+  }
 
   // A format error ends like Stop, but it is a failure: nothing is written.
   if (host.FormatError()) return kFailure;

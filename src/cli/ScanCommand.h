@@ -11,18 +11,23 @@
 namespace tervane::cli {
 
 struct ScanOptions {
-  std::string logPath;              // "-" for standard input
-  std::string format;               // a discovered profile's name, or "" for the default
+  std::string logPath;  // "-" for standard input
+  std::string format;   // a discovered profile's name, or "" for the default
   bool listFormats = false;
-  bool known = false;               // "&Use Known Attack Signatures"
-  std::string resultsPath;          // write the results file here
-  std::string sourcesPath;          // write the address list here
-  std::string programDir;           // ends in "/"; default: the executable's folder
+  bool known = false;       // "&Use Known Attack Signatures"
+  std::string resultsPath;  // write the results file here
+  std::string sourcesPath;  // write the address list here
+  std::string programDir;   // ends in "/"; default: the executable's folder
   bool resolve = true;
+  std::string dnsServer;  // "" for the system's configuration
+  double dnsTimeout = 2;  // seconds per address, retries included
+  int dnsRetries = 1;
+  std::string dnsCache;     // the host-name cache file, "" for none
+  double dnsCacheDays = 7;  // the age limit of its entries
   bool json = false;
   bool quiet = false;
-  bool timing = false;              // status texts with the seconds since start
-  unsigned threads = 0;             // 0: all cores
+  bool timing = false;   // status texts with the seconds since start
+  unsigned threads = 0;  // 0: all cores
   bool help = false;
 };
 

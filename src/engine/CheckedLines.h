@@ -35,8 +35,8 @@ class CheckedLines {
   // Reads input to its end (or its first Ctrl-Z) on a thread of its own, in
   // blocks of about blockSize bytes cut after a line end, and checks them on
   // `threads` worker threads (at least one).
-  CheckedLines(std::unique_ptr<LogInput> input, const LineChecker& checker, const FieldMap& map, unsigned threads,
-               size_t blockSize = 512 << 10);
+  CheckedLines(std::unique_ptr<LogInput> input, const LineChecker& checker, const FieldMap& map,
+               unsigned threads, size_t blockSize = 512 << 10);
   ~CheckedLines();
   CheckedLines(const CheckedLines&) = delete;
   CheckedLines& operator=(const CheckedLines&) = delete;

@@ -63,7 +63,7 @@ class LineChecker {
   // The checks after the pattern search; first is the matcher's answer.
   Verdict Decide(std::string_view request, uint32_t first) const;
 
-  PathSet known_;  // request paths
+  PathSet known_;            // request paths
   CaseFoldMatcher matcher_;  // id 0: a default document; id i + 1: pattern i
   std::vector<std::string> descriptions_;
   bool builtIns_ = false;  // the built-in tests run only when the pattern list is not empty

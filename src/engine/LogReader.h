@@ -53,7 +53,7 @@ class LogReader {
   std::vector<char> buffer_;
   size_t begin_ = 0, end_ = 0;  // unread bytes: buffer_[begin_, end_)
   bool inputDone_ = false;
-  bool ended_ = false;  // Ctrl-Z seen or input done and drained
+  bool ended_ = false;   // Ctrl-Z seen or input done and drained
   size_t scanFrom_ = 0;  // a line's terminator search resumes here
 };
 

@@ -25,7 +25,8 @@ class CaseFoldMatcher {
   // and returns that id.
   uint32_t FindMinimum(std::string_view text, uint32_t stopBelow = 0) const;
   // FindMinimum of count texts into results.
-  void FindMinimumMany(const std::string_view* texts, size_t count, uint32_t* results, uint32_t stopBelow = 0) const;
+  void FindMinimumMany(const std::string_view* texts, size_t count, uint32_t* results,
+                       uint32_t stopBelow = 0) const;
 
  private:
   template <typename Entry>

@@ -195,6 +195,7 @@ void ScanSession::Scan(const std::string& logPath, bool usevdb) {
       background = nullptr;
     }
   } forget{lookups_, background_};
+  earlyNames_.clear();
   CheckedLines lines(std::move(loopInput), checker, map, Threads());
   auto whileWaiting = [this] {
     ApplyHostNames();
@@ -263,10 +264,11 @@ void ScanSession::RecordAlert(std::string_view line, std::string_view descriptio
 void ScanSession::RegisterSource(const std::string& address) {
   if (state.Sources.IsRegistered(address)) return;
   if (background_) {
-    long position = state.Sources.RegisterPending(address);
+    auto early = earlyNames_.find(address);
+    long position = state.Sources.RegisterPending(address, early == earlyNames_.end() ? "" : early->second);
     host_.SourceAdded(static_cast<size_t>(position));
     host_.SetSourcesLabel(state.Sources.CountLabel());
-    background_->Submit(address);
+    if (early == earlyNames_.end()) background_->Submit(address);
     return;
   }
   host_.SetStatusText(1, "Checking IP address...");
@@ -276,15 +278,15 @@ void ScanSession::RegisterSource(const std::string& address) {
   host_.SetSourcesLabel(state.Sources.CountLabel());
 }
 
-}  // namespace tervane
-
-namespace tervane {
-
 void ScanSession::ApplyHostNames() {
   if (!background_) return;
-  for (const HostAnswer& answer : background_->Collect())
-    if (auto move = state.Sources.SetHostName(answer.address, answer.name))
+  for (HostAnswer& answer : background_->Collect()) {
+    if (!state.Sources.IsRegistered(answer.address)) {
+      earlyNames_.emplace(std::move(answer.address), std::move(answer.name));
+    } else if (auto move = state.Sources.SetHostName(answer.address, answer.name)) {
       host_.SourceUpdated(move->from, move->to);
+    }
+  }
 }
 
 }  // namespace tervane

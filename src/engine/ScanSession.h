@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "engine/AlertList.h"
 #include "engine/AsyncResolver.h"
@@ -139,6 +140,9 @@ class ScanSession {
   Resolver* lookups_ = nullptr;  // during a scan: resolver_, or lookups started ahead through it
   LookupFactory lookupFactory_;
   HostNameLookups* background_ = nullptr;  // during a scan with background lookups
+  // Answers that came before their address was registered (it was looked up
+  // ahead, from the block being checked).
+  std::unordered_map<std::string, std::string> earlyNames_;
   bool scanning_ = false;
   int64_t lineNumber_ = 0;
   unsigned threads_ = 0;  // 0: as many as the machine has

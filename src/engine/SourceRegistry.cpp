@@ -65,9 +65,13 @@ long SourceRegistry::Register(const std::string& address, Resolver& resolver) {
   return static_cast<long>(position);
 }
 
-long SourceRegistry::RegisterPending(const std::string& address) {
-  NoResolver none;
-  return Register(address, none);
+long SourceRegistry::RegisterPending(const std::string& address, const std::string& name) {
+  struct Known : Resolver {
+    const std::string& name;
+    explicit Known(const std::string& n) : name(n) {}
+    std::string ResolveHostName(const std::string&) override { return name; }
+  } known(name);
+  return Register(address, known);
 }
 
 std::optional<SourceRegistry::Move> SourceRegistry::SetHostName(std::string_view address,

@@ -52,10 +52,10 @@ class SourceRegistry {
   // Adds an entry text at its sorted place (after equal ones); returns its position.
   size_t AddEntry(std::string entry);
 
-  // For lookups that answer later: enters address as a bare entry unless it
-  // is registered already, like Register with a resolver that finds nothing.
-  // Returns the position of the new entry, or -1.
-  long RegisterPending(const std::string& address);
+  // For lookups that answer apart from registering: enters address unless it
+  // is registered already, like Register with a resolver that gives name
+  // (empty: none, or not known yet). Returns the position of the new entry, or -1.
+  long RegisterPending(const std::string& address, const std::string& name = {});
   // The answer for a registered address has come: a non-empty name turns its
   // entry into address " - " name, as Register would have made it. The entry
   // keeps its place among equal entries by order of registration, so once

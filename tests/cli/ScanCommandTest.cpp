@@ -9,8 +9,9 @@
 
 #include "cli/ScanCommand.h"
 #include "engine/Text.h"
-#include "support/Process.h"
+#include "support/DnsServer.h"
 #include "support/LogLines.h"
+#include "support/Process.h"
 #include "support/ProgramFolder.h"
 
 namespace tervane {
@@ -33,17 +34,21 @@ class ScanCommandTest : public ::testing::Test {
 };
 
 TEST_F(ScanCommandTest, PrintsResultLinesAndWritesBothFiles) {
-  std::string log = program.Write("access.log", Clf("192.0.2.9", "/a/../b") + "\n" + Clf("10.0.0.1", "/fine") +
-                                                    "\r\n" + Clf("10.0.0.1", "/q?union+select+1", "404") + "\n" +
-                                                    Clf("192.0.2.9", "/cgi-bin/phf") + "\n");
-  auto r = RunProgram("tervane-scan",
-                      Args({"--known", "--results", program.File("r.txt"), "--sources", program.File("s.txt"), log}));
+  std::string log =
+      program.Write("access.log", Clf("192.0.2.9", "/a/../b") + "\n" + Clf("10.0.0.1", "/fine") + "\r\n" +
+                                      Clf("10.0.0.1", "/q?union+select+1", "404") + "\n" +
+                                      Clf("192.0.2.9", "/cgi-bin/phf") + "\n");
+  auto r = RunProgram("tervane-scan", Args({"--known", "--results", program.File("r.txt"), "--sources",
+                                            program.File("s.txt"), log}));
   EXPECT_EQ(r.status, 1) << r.err;
   const std::string expected =
-      "[10/Oct/2026:13:55:36 -0700] - 192.0.2.9 - \"GET /a/../b HTTP/1.1\" - Directory_Traversal_Attempt - 200 OK\n"
-      "[10/Oct/2026:13:55:36 -0700] - 10.0.0.1 - \"GET /q?union+select+1 HTTP/1.1\" - SQL_Injection_Attempt - 404 Not "
+      "[10/Oct/2026:13:55:36 -0700] - 192.0.2.9 - \"GET /a/../b HTTP/1.1\" - Directory_Traversal_Attempt - "
+      "200 OK\n"
+      "[10/Oct/2026:13:55:36 -0700] - 10.0.0.1 - \"GET /q?union+select+1 HTTP/1.1\" - SQL_Injection_Attempt "
+      "- 404 Not "
       "Found\n"
-      "[10/Oct/2026:13:55:36 -0700] - 192.0.2.9 - \"GET /cgi-bin/phf HTTP/1.1\" - Vulnerability_Scanning - 200 OK\n";
+      "[10/Oct/2026:13:55:36 -0700] - 192.0.2.9 - \"GET /cgi-bin/phf HTTP/1.1\" - Vulnerability_Scanning - "
+      "200 OK\n";
   EXPECT_EQ(r.out, expected);
   std::string crlf;
   for (char c : expected) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
@@ -64,10 +69,12 @@ TEST_F(ScanCommandTest, JsonAndStandardInputAndGzip) {
   std::string text = "\n" + Clf("192.0.2.9", "/x?\"<\x01") + "\n";
   auto r = RunProgram("tervane-scan", Args({"--json", "-"}), text);
   EXPECT_EQ(r.status, 1) << r.err;
-  EXPECT_EQ(r.out,
-            "{\"line\": 1, \"date_time\": \"[10/Oct/2026:13:55:36 -0700]\", \"ip\": \"192.0.2.9\", \"request\": "
-            "\"\\\"GET /x?\\\"<\\u0001 HTTP/1.1\\\"\", \"description\": \"Cross_Site_Scripting_Attack\", \"status\": "
-            "\"200 OK\"}\n");
+  EXPECT_EQ(
+      r.out,
+      "{\"line\": 1, \"date_time\": \"[10/Oct/2026:13:55:36 -0700]\", \"ip\": \"192.0.2.9\", \"request\": "
+      "\"\\\"GET /x?\\\"<\\u0001 HTTP/1.1\\\"\", \"description\": \"Cross_Site_Scripting_Attack\", "
+      "\"status\": "
+      "\"200 OK\"}\n");
 
   std::string gz = program.File("access.log.gz");
   gzFile out = gzopen(gz.c_str(), "wb");
@@ -135,15 +142,14 @@ TEST_F(ScanCommandTest, ErrorsGiveStatusTwoAndTheirText) {
 TEST_F(ScanCommandTest, CtrlCStopsTheScanAndKeepsWhatWasFound) {
   std::string start;
   for (int i = 0; i < 8; ++i) start += Clf("192.0.2.9", "/<") + "\n";
-  auto r = RunProgram(
-      "tervane-scan", Args({"--results", program.File("r.txt"), "-"}), start,
-      [](int pid, int stdinFd, const std::function<std::string()>& err) {
-        for (int i = 0; i < 500 && err().find("Analyzing log...") == std::string::npos; ++i)
-          std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        kill(pid, SIGINT);
-        std::string more = Clf("192.0.2.9", "/<") + "\n";
-        (void)!write(stdinFd, more.data(), more.size());
-      });
+  auto r = RunProgram("tervane-scan", Args({"--results", program.File("r.txt"), "-"}), start,
+                      [](int pid, int stdinFd, const std::function<std::string()>& err) {
+                        for (int i = 0; i < 500 && err().find("Analyzing log...") == std::string::npos; ++i)
+                          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                        kill(pid, SIGINT);
+                        std::string more = Clf("192.0.2.9", "/<") + "\n";
+                        (void)!write(stdinFd, more.data(), more.size());
+                      });
   EXPECT_EQ(r.status, 130) << r.err;
   EXPECT_NE(r.err.find("Canceled."), std::string::npos);
   std::string results = ReadFile(program.File("r.txt"));
@@ -159,6 +165,68 @@ TEST(ScanOptions, ParsesIntoOneOptionsObject) {
   EXPECT_THROW(cli::ParseScanOptions({"--threads", "0", "a"}), Error);
   EXPECT_THROW(cli::ParseScanOptions({"a", "b"}), Error);
   EXPECT_THROW(cli::ParseScanOptions({"--results"}), Error);
+}
+
+// Lookups against a real DNS server on loopback: the address list ends as
+// the synchronous resolver makes it for the same answers, and a cache file
+// lets a second scan ask nothing.
+TEST_F(ScanCommandTest, LookupsAndTheirCache) {
+  test::DnsServer server({{"192.0.2.1", "name:one.example", 80},
+                          {"192.0.2.2", "nxdomain"},
+                          {"192.0.2.3", "servfail"},
+                          {"192.0.2.4", "never"},
+                          {"2001:db8::5", "name:five.example", 30}});
+  std::string lines;
+  for (const char* ip :
+       {"192.0.2.4", "192.0.2.1", "2001:DB8::5", "192.0.2.2", "192.0.2.3", "192.0.2.1", "host.name"})
+    lines += Clf(ip, "/<") + "\n";
+  const std::string log = program.Write("access.log", lines);
+  const std::string cache = program.File("hosts.cache");
+  auto scan = [&] {
+    return RunProgram("tervane-scan", {"--program-dir", program.Path(), "--dns-server", server.Address(),
+                                       "--dns-timeout", "0.5", "--dns-cache", cache, "--sources",
+                                       program.File("s.txt"), "--results", program.File("r.txt"), log});
+  };
+  const std::string expected =
+      "192.0.2.1 - one.example\r\n192.0.2.2\r\n192.0.2.3\r\n192.0.2.4\r\n2001:DB8::5 - "
+      "five.example\r\nhost.name\r\n";
+  auto first = scan();
+  EXPECT_EQ(first.status, 1) << first.err;
+  EXPECT_EQ(ReadFile(program.File("s.txt")), expected);
+  EXPECT_NE(first.err.find("Checking IP address...\nCompleted."), std::string::npos) << first.err;
+  const std::string results = ReadFile(program.File("r.txt"));
+  EXPECT_EQ(results, ReadFile((RunProgram("tervane-scan", Args({"--results", program.File("r.txt"), log})),
+                               program.File("r.txt"))));
+
+  // Answered addresses come from the cache; the failures are asked again.
+  const size_t asked = server.Asked().size();
+  auto second = scan();
+  EXPECT_EQ(second.status, 1) << second.err;
+  EXPECT_EQ(ReadFile(program.File("s.txt")), expected);
+  const std::vector<std::string> all = server.Asked();
+  std::vector<std::string> again(all.begin() + static_cast<long>(asked), all.end());
+  for (const std::string& a : again) EXPECT_TRUE(a == "192.0.2.3" || a == "192.0.2.4") << a;
+
+  // A file that is no cache is refused before the scan and left alone.
+  program.Write("not-a-cache", "precious\n");
+  auto refused = RunProgram(
+      "tervane-scan", {"--program-dir", program.Path(), "--dns-cache", program.File("not-a-cache"), log});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.err.find("not-a-cache is not a host-name cache"), std::string::npos) << refused.err;
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(ReadFile(program.File("not-a-cache")), "precious\n");
+
+  for (std::vector<std::string> bad : {std::vector<std::string>{"--dns-server", "dns.example"},
+                                       {"--dns-timeout", "0"},
+                                       {"--dns-timeout", "x"},
+                                       {"--dns-retries", "1.5"},
+                                       {"--dns-cache", ""}}) {
+    bad.push_back(log);
+    auto r = RunProgram("tervane-scan", bad);
+    EXPECT_EQ(r.status, 2) << bad[0];
+    EXPECT_NE(r.err.find(bad[0] == "--dns-server" ? "not a DNS server address" : bad[0]), std::string::npos)
+        << r.err;
+  }
 }
 
 }  // namespace

@@ -261,14 +261,11 @@ class MirrorHost : public RecordingHost {
  public:
   const SourceRegistry* sources = nullptr;
   std::vector<std::string> list;
-  size_t alertsAtFirstName = SIZE_MAX, alerts = 0;
-  void AlertRecorded(size_t) override { ++alerts; }
   void SourcesCleared() override { list.clear(); }
   void SourceAdded(size_t position) override {
     list.insert(list.begin() + position, sources->Entry(position));
   }
   void SourceUpdated(size_t from, size_t to) override {
-    alertsAtFirstName = std::min(alertsAtFirstName, alerts);
     list.erase(list.begin() + from);
     list.insert(list.begin() + to, sources->Entry(to));
   }
@@ -285,7 +282,9 @@ TEST_F(ScanSessionTest, BackgroundLookupsEndAsSynchronousOnes) {
     switch (i % 5) {
       case 0:
       case 4:
-        rules.push_back({address, "name:h" + std::to_string(i) + (i % 3 ? ".example" : ""), 100.0 + 10 * i});
+        // Some answer at once, maybe before their line is reached.
+        rules.push_back(
+            {address, "name:h" + std::to_string(i) + (i % 3 ? ".example" : ""), i % 2 ? 0 : 100.0 + 10 * i});
         table.names[address] = rules.back().action.substr(5);
         break;
       case 1:
@@ -328,8 +327,6 @@ TEST_F(ScanSessionTest, BackgroundLookupsEndAsSynchronousOnes) {
   ASSERT_EQ(mirror.list.size(), background.state.Sources.Count());
   for (size_t i = 0; i < mirror.list.size(); ++i)
     EXPECT_EQ(mirror.list[i], background.state.Sources.Entry(i));
-  // Every alert was recorded before the first name came back.
-  EXPECT_EQ(mirror.alertsAtFirstName, immediate.state.ResultLines.Count());
   EXPECT_EQ(mirror.status[1].back(), "Completed.");
   EXPECT_EQ(mirror.status[1][mirror.status[1].size() - 2], "Checking IP address...");
   EXPECT_EQ(mirror.sourcesLabel, host.sourcesLabel);
@@ -347,7 +344,7 @@ TEST_F(ScanSessionTest, StopEndsTheWaitForAnswers) {
   session.Button1Click(Log(Clf("192.0.2.1", "/<") + "\n" + Clf("192.0.2.2", "/<") + "\n"), false);
   EXPECT_EQ(host.status[1].back(), "Canceled.");
   EXPECT_EQ(session.state.Sources.ToBytes(), "192.0.2.1\r\n192.0.2.2\r\n");
-  EXPECT_EQ(session.state.ResultLines.Count(), 2u);
+  EXPECT_EQ(session.state.ResultLines.Count(), 2u);  // recorded while the lookups were out
 }
 
 }  // namespace
