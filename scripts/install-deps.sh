@@ -4,7 +4,7 @@
 # the tests' own DNS server on loopback.
 set -euo pipefail
 packages=(cmake g++ make pkg-config zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
-          qt6-base-dev libgl-dev clang python3
+          qt6-base-dev libgl-dev clang clang-format python3
           libc-ares-dev python3-dnslib)
 # Optional: screenshots under Xvfb, and the tools bench/scan-speed compares with.
 [ "${TERVANE_WITH_XVFB:-0}" = 1 ] && packages+=(xvfb xauth)

@@ -1,6 +1,7 @@
 #include "engine/ScanSession.h"
 
 #include <algorithm>
+#include <exception>
 #include <optional>
 #include <thread>
 #include <unordered_map>
@@ -8,6 +9,7 @@
 #include "engine/CheckedLines.h"
 #include "engine/FieldToolkit.h"
 #include "engine/LineChecks.h"
+#include "engine/LogReader.h"
 #include "engine/PrefetchResolver.h"
 
 namespace tervane {
@@ -27,47 +29,19 @@ struct ScanningFlag {
   ~ScanningFlag() { flag = false; }
 };
 
-// The start of standard input, kept in memory so that the sample and the
-// line loop both see it (there is no count pass to read it twice).
-struct InputStart {
-  std::string bytes;
-  bool sixLines = false;  // it holds more than five lines
+// The first six physical lines of a log (empty when it holds five lines or
+// fewer), and the input the line loop reads.
+struct Sample {
+  LineList lines;
+  int64_t lineTotal = -1;  // -1: not counted (standard input)
+  std::unique_ptr<LogInput> loopInput;
 };
 
-// Reads until six lines are known to exist and six physical lines are
-// complete, or the input ends. Counting as it goes keeps this linear, and a
-// start of mostly blank lines stops being kept after 1 MiB (then only the
-// lines seen so far decide whether the format is checked).
-InputStart ReadStart(LogInput& input) {
-  constexpr size_t kKeepAtMost = 1 << 20;
-  InputStart start;
-  char chunk[1 << 16];
-  int lines = 0, physical = 0;
-  bool inLine = false, afterCr = false;
-  for (;;) {
-    size_t n = input.Read(chunk, sizeof chunk);
-    if (n == 0) break;
-    start.bytes.append(chunk, n);
-    for (size_t i = 0; i < n; ++i) {
-      const char c = chunk[i];
-      if (c == 26) {  // Ctrl-Z: nothing after it counts
-        start.sixLines = lines >= 6;
-        return start;
-      }
-      const bool end = c == '\n' || c == '\r';
-      if (end && !(c == '\n' && afterCr)) ++physical;
-      afterCr = c == '\r';
-      if (end) {
-        inLine = false;
-      } else if (!inLine && static_cast<unsigned char>(c) > 32) {
-        inLine = true;
-        ++lines;
-      }
-    }
-    if (physical >= 6 && (lines >= 6 || start.bytes.size() >= kKeepAtMost)) break;
-  }
-  start.sixLines = lines >= 6;
-  return start;
+std::vector<std::string> SixPhysicalLines(std::string_view bytes) {
+  LogReader sample(LogInput::FromMemory(std::string(bytes)), 1 << 16);
+  std::vector<std::string> lines;
+  for (int i = 0; i < 6; ++i) lines.push_back(sample.ReadPhysicalLine());
+  return lines;
 }
 
 }  // namespace
@@ -85,101 +59,112 @@ struct StatusLookup {
   }
 };
 
+std::string_view PhaseText(ScanPhase phase) {
+  switch (phase) {
+    case ScanPhase::kCompiling:
+      return "Compiling database...";
+    case ScanPhase::kCounting:
+      return "Initializing... (Please wait... This can take some minutes)";
+    case ScanPhase::kChecking:
+      return "Analyzing log...";
+    case ScanPhase::kResolving:
+      return "Checking IP address...";
+    case ScanPhase::kDone:
+      return "Completed.";
+    case ScanPhase::kCanceled:
+      return "Canceled.";
+    case ScanPhase::kSampling:
+    case ScanPhase::kFailed:
+      break;
+  }
+  return {};
+}
+
 std::string LineLabelText(int64_t position, int64_t maximum) {
   std::string text = "Line " + std::to_string(position);
   if (maximum >= 0) text += " of " + std::to_string(maximum);
   return text;
 }
 
-ScanSession::ScanSession(ScanHost& host, SignatureStore& store, Resolver& resolver)
-    : host_(host), store_(store), resolver_(resolver) {}
+std::string AlertCounterText(size_t count) { return "Attemped Attacks: " + std::to_string(count); }
 
-unsigned ScanSession::Threads() const {
-  return threads_ ? threads_ : std::max(1u, std::thread::hardware_concurrency());
-}
+ScanSession::ScanSession(ScanSink& sink, SignatureStore& store, Resolver& resolver)
+    : sink_(sink), store_(store), resolver_(resolver) {}
 
-void ScanSession::LoadHSClick() { store_.LoadPatterns(state.LoadBuffer, state.PatternSignatures); }
-
-void ScanSession::LoadDBClick() { store_.LoadKnownPaths(state.LoadBuffer, state.KnownPaths); }
-
-void ScanSession::Button2Click() {
-  state.CancelRequested = true;
-  host_.SetScanControls(false);
-  if (state.Sources.Count() > 0) host_.ShowSourcesWindow();
-}
-
-void ScanSession::Button1Click(const std::string& logPath, bool usevdb) {
-  if (scanning_) return;  // a click handled inside the running scan's message pumping
+ScanOutcome ScanSession::Start(const ScanRequest& request) {
+  if (scanning_) return ScanOutcome::kCanceled;  // a call from inside the running scan's sink
   ScanningFlag running(scanning_);
-  Scan(logPath, usevdb);
+  try {
+    return Run(request);
+  } catch (...) {
+    sink_.PhaseChanged(ScanPhase::kFailed);
+    throw;
+  }
 }
 
-void ScanSession::Scan(const std::string& logPath, bool usevdb) {
-  host_.SetProgressPosition(0);
-  host_.SetStatusText(0, "Attemped Attacks: 0");
-  host_.SetStatusText(1, "Compiling database...");
-  state.Sources.Clear();
-  host_.SourcesCleared();
-  host_.ProcessMessages();
-  state.PatternSignatures.Clear();
-  host_.SetSourcesLabel(state.Sources.CountLabel());
-  LoadHSClick();
-  state.KnownPaths.Clear();
-  if (usevdb) LoadDBClick();
-  host_.ClearLineLabel();
-  state.ResultLines.Clear();
-  host_.ReportCleared();
-  state.CancelRequested = false;
-  host_.SetScanControls(true);
+ScanOutcome ScanSession::Run(const ScanRequest& request) {
+  const unsigned threads =
+      request.threads ? request.threads : std::max(1u, std::thread::hardware_concurrency());
+  cancelRequested_ = false;
+  lineNumber_ = 0;
+  sink_.Progress(0, 0);
+  sink_.PhaseChanged(ScanPhase::kCompiling);
+  sources_.Clear();
+  sink_.SourcesCleared();
+  if (sink_.Pump() == SinkReply::kStop) cancelRequested_ = true;
 
-  host_.SetStatusText(1, "Initializing... (Please wait... This can take some minutes)");
-  const bool fromStdin = logPath == "-";
-  std::unique_ptr<LogInput> loopInput;
-  int64_t lineTotal = 0;
-  LineList sampleLines;
+  LineList patterns;
+  store_.LoadPatterns(patterns);
+  PathSet knownPaths;
+  if (request.knownPaths) store_.LoadKnownPaths(knownPaths);
+  alerts_.Clear();
+  sink_.AlertsCleared();
+
+  sink_.PhaseChanged(ScanPhase::kCounting);
+  const bool fromStdin = request.logPath == "-";
+  Sample sample;
   if (fromStdin) {
     // One pass only: the start is kept in memory for the sample.
-    auto input = LogInput::Open(logPath);
-    InputStart start = ReadStart(*input);
-    if (start.sixLines) {
-      LogReader sample(LogInput::FromMemory(start.bytes), 1 << 16);
-      for (int i = 0; i < 6; ++i) sampleLines.Add(sample.ReadPhysicalLine());
-    }
-    loopInput = LogInput::FromMemory(std::move(start.bytes), std::move(input));
+    auto input = LogInput::Open(request.logPath);
+    LogStart start = ReadLogStart(*input, 6);
+    if (start.lines >= 6) sample.lines = LineList(SixPhysicalLines(start.bytes));
+    sample.loopInput = LogInput::FromMemory(std::move(start.bytes), std::move(input));
   } else {
-    lineTotal = CountLinesInFile(logPath, Threads());
-    if (lineTotal > 5) {
-      LogReader sample(LogInput::Open(logPath), 1 << 16);
-      for (int i = 0; i < 6; ++i) sampleLines.Add(sample.ReadPhysicalLine());
+    sample.lineTotal = CountLinesInFile(request.logPath, threads);
+    sink_.PhaseChanged(ScanPhase::kSampling);
+    if (sample.lineTotal > 5) {
+      LogReader reader(LogInput::Open(request.logPath), 1 << 16);
+      std::vector<std::string> lines;
+      for (int i = 0; i < 6; ++i) lines.push_back(reader.ReadPhysicalLine());
+      sample.lines = LineList(std::move(lines));
     }
-    loopInput = LogInput::Open(logPath);
+    sample.loopInput = LogInput::Open(request.logPath);
   }
 
-  if (sampleLines.Count() == 6) {
-    const std::string& sixth = sampleLines[5];
-    if (IsMalformedClient(LineField(sixth, state.fieldMap.ip))) {
-      state.fieldMap = FieldMap::CommonLogFormat();
-      state.logfmt = kCommonLogFormat;
-      host_.FormatNameChanged(kCommonLogFormat);
+  FieldMap map = request.fieldMap;
+  if (sample.lines.Count() == 6) {
+    const std::string& sixth = sample.lines[5];
+    bool isDefault = request.formatName == kCommonLogFormat;
+    if (IsMalformedClient(LineField(sixth, map.ip))) {
+      map = FieldMap::CommonLogFormat();
+      isDefault = true;
+      sink_.FormatFellBack(kCommonLogFormat);
     }
-    if (state.logfmt == kCommonLogFormat && IsMalformedClient(LineField(sixth, state.fieldMap.ip))) {
-      host_.ShowMessage(kFormatError);
-      Button2Click();
+    if (isDefault && IsMalformedClient(LineField(sixth, map.ip))) {
+      sink_.FormatError(kFormatError);
+      return ScanOutcome::kFormatError;
     }
   }
 
-  LineList workingPatterns;
-  state.DefaultDocuments.LoadFromFile(state.ProgDir + "Defdoc.cfg");
-  store_.ReadStatusTexts(state.StatusTexts);
-  workingPatterns.AddAll(state.PatternSignatures);
-  const size_t patternCount = workingPatterns.Count();
-  const LineChecker checker(state.DefaultDocuments, state.KnownPaths, workingPatterns, patternCount);
-  StatusLookup status{state.StatusTexts, {}};
-  const FieldMap map = state.fieldMap;
+  LineList defaultDocuments;
+  defaultDocuments.LoadFromFile(request.programFolder + "Defdoc.cfg");
+  LineList statusTexts;
+  store_.ReadStatusTexts(statusTexts);
+  const LineChecker checker(defaultDocuments, std::move(knownPaths), patterns);
+  StatusLookup status{statusTexts, {}};
 
-  host_.SetStatusText(1, "Analyzing log...");
-  const int64_t maximum = fromStdin ? -1 : lineTotal;
-  host_.SetProgressMaximum(maximum);
+  sink_.PhaseChanged(ScanPhase::kChecking);
+  const int64_t maximum = sample.lineTotal;
 
   // Reverse lookups of a block's new addresses start when the block comes in.
   std::unique_ptr<HostNameLookups> background = lookupFactory_ ? lookupFactory_() : nullptr;
@@ -187,6 +172,7 @@ void ScanSession::Scan(const std::string& logPath, bool usevdb) {
   if (!background && resolver_.LooksUp()) prefetch.emplace(resolver_);
   lookups_ = prefetch ? &*prefetch : &resolver_;
   background_ = background.get();
+  earlyNames_.clear();
   struct Forget {
     Resolver*& lookups;
     HostNameLookups*& background;
@@ -195,24 +181,23 @@ void ScanSession::Scan(const std::string& logPath, bool usevdb) {
       background = nullptr;
     }
   } forget{lookups_, background_};
-  earlyNames_.clear();
-  CheckedLines lines(std::move(loopInput), checker, map, Threads());
+  CheckedLines lines(std::move(sample.loopInput), checker, map, threads);
   auto whileWaiting = [this] {
     ApplyHostNames();
-    host_.ProcessMessagesWhileWaiting();
-    return state.CancelRequested;
+    if (sink_.PumpWhileWaiting() == SinkReply::kStop) cancelRequested_ = true;
+    return cancelRequested_;
   };
-  auto finishCancelled = [this] {
-    host_.SetStatusText(1, "Canceled.");
-    host_.ProcessMessages();
+  auto finishCanceled = [this] {
+    sink_.PhaseChanged(ScanPhase::kCanceled);
+    sink_.Pump();
+    return ScanOutcome::kCanceled;
   };
   int64_t position = 0;
-  lineNumber_ = 0;
   while (const CheckedBlock* block = lines.Next(whileWaiting)) {
     if (prefetch || background)
       for (const CheckedBlock::Alert& a : block->alerts) {
         std::string_view ip = LineField(a.text, map.ip);
-        if (state.Sources.IsRegistered(ip)) continue;
+        if (sources_.IsRegistered(ip)) continue;
         if (background)
           background->Submit(std::string(ip));
         else
@@ -221,70 +206,68 @@ void ScanSession::Scan(const std::string& logPath, bool usevdb) {
     auto alert = block->alerts.begin();
     for (uint32_t i = 0; i < block->lineCount; ++i) {
       if (background && background->Ready()) ApplyHostNames();
-      host_.ProcessMessages();
+      if (sink_.Pump() == SinkReply::kStop) cancelRequested_ = true;
       ++lineNumber_;
       if (maximum < 0 || position < maximum) ++position;
-      host_.SetProgressPosition(position);
-      if (state.CancelRequested) return finishCancelled();
+      sink_.Progress(position, maximum);
+      if (cancelRequested_) return finishCanceled();
       if (alert != block->alerts.end() && alert->line == i) {
-        RecordAlert(alert->text, checker.Description(alert->verdict), status);
+        if (RecordAlert(alert->text, checker.Description(alert->verdict), status, map) == SinkReply::kStop)
+          cancelRequested_ = true;
         ++alert;
       }
     }
   }
-  if (lines.Abandoned()) return finishCancelled();
+  if (lines.Abandoned() || cancelRequested_) return finishCanceled();
 
   if (background && background->Outstanding() > 0) {
-    host_.SetStatusText(1, "Checking IP address...");
+    sink_.PhaseChanged(ScanPhase::kResolving);
     while (background->Outstanding() > 0) {
       background->WaitForAnswers(std::chrono::milliseconds(10));
       ApplyHostNames();
-      host_.ProcessMessagesWhileWaiting();
-      if (state.CancelRequested) return finishCancelled();
+      if (sink_.PumpWhileWaiting() == SinkReply::kStop) cancelRequested_ = true;
+      if (cancelRequested_) return finishCanceled();
     }
   }
-
-  host_.SetScanControls(false);
-  host_.SetStatusText(1, "Completed.");
-  if (state.Sources.Count() > 0) host_.ShowSourcesWindow();
+  sink_.PhaseChanged(ScanPhase::kDone);
+  return ScanOutcome::kCompleted;
 }
 
-void ScanSession::RecordAlert(std::string_view line, std::string_view description, StatusLookup& status) {
-  const FieldMap& m = state.fieldMap;
+SinkReply ScanSession::RecordAlert(std::string_view line, std::string_view description, StatusLookup& status,
+                                   const FieldMap& m) {
   std::string_view ip = LineField(line, m.ip);
-  size_t index =
-      state.ResultLines.Add(LineField(line, m.date), LineField(line, m.time), ip, LineField(line, m.method),
-                            LineField(line, m.request), LineField(line, m.version), description,
-                            status.Get(LineField(line, m.status)));
-  host_.AlertRecorded(index);
+  size_t index = alerts_.Add(LineField(line, m.date), LineField(line, m.time), ip, LineField(line, m.method),
+                             LineField(line, m.request), LineField(line, m.version), description,
+                             status.Get(LineField(line, m.status)));
+  const SinkReply reply = sink_.AlertRecorded(Alert{index, lineNumber_, alerts_.Cells(index)});
   RegisterSource(std::string(ip));
-  host_.SetStatusText(0, "Attemped Attacks: " + std::to_string(state.ResultLines.Count()));
+  return reply;
 }
 
 void ScanSession::RegisterSource(const std::string& address) {
-  if (state.Sources.IsRegistered(address)) return;
+  if (sources_.IsRegistered(address)) return;
   if (background_) {
     auto early = earlyNames_.find(address);
-    long position = state.Sources.RegisterPending(address, early == earlyNames_.end() ? "" : early->second);
-    host_.SourceAdded(static_cast<size_t>(position));
-    host_.SetSourcesLabel(state.Sources.CountLabel());
-    if (early == earlyNames_.end()) background_->Submit(address);
+    const bool answered = early != earlyNames_.end();
+    const long position = sources_.RegisterPending(address, answered ? early->second : std::string());
+    sink_.SourceAdded(static_cast<size_t>(position), sources_.Entry(static_cast<size_t>(position)));
+    if (!answered) background_->Submit(address);
     return;
   }
-  host_.SetStatusText(1, "Checking IP address...");
-  long position = state.Sources.Register(address, lookups_ ? *lookups_ : resolver_);
-  if (position >= 0) host_.SourceAdded(static_cast<size_t>(position));
-  host_.SetStatusText(1, "Analyzing log...");
-  host_.SetSourcesLabel(state.Sources.CountLabel());
+  sink_.PhaseChanged(ScanPhase::kResolving);
+  long position = sources_.Register(address, lookups_ ? *lookups_ : resolver_);
+  if (position >= 0)
+    sink_.SourceAdded(static_cast<size_t>(position), sources_.Entry(static_cast<size_t>(position)));
+  sink_.PhaseChanged(ScanPhase::kChecking);
 }
 
 void ScanSession::ApplyHostNames() {
   if (!background_) return;
   for (HostAnswer& answer : background_->Collect()) {
-    if (!state.Sources.IsRegistered(answer.address)) {
+    if (!sources_.IsRegistered(answer.address)) {
       earlyNames_.emplace(std::move(answer.address), std::move(answer.name));
-    } else if (auto move = state.Sources.SetHostName(answer.address, answer.name)) {
-      host_.SourceUpdated(move->from, move->to);
+    } else if (auto move = sources_.SetHostName(answer.address, answer.name)) {
+      sink_.SourceUpdated(move->from, move->to, sources_.Entry(move->to));
     }
   }
 }

@@ -37,7 +37,6 @@ std::string SystemResolver::ResolveHostName(const std::string& address) {
 void SourceRegistry::Clear() {
   entries_.clear();
   order_.clear();
-  seen_.Clear();
   seenKeys_.clear();
 }
 
@@ -60,7 +59,6 @@ long SourceRegistry::Register(const std::string& address, Resolver& resolver) {
   if (seenKeys_.count(key)) return -1;
   std::string name = resolver.ResolveHostName(address);
   size_t position = AddEntry(name.empty() ? address : address + " - " + name);
-  seen_.Add(address + "=1");
   seenKeys_.emplace(std::move(key), static_cast<uint32_t>(entries_.size() - 1));
   return static_cast<long>(position);
 }

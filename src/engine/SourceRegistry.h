@@ -39,7 +39,7 @@ class NoResolver : public Resolver {
 };
 
 // The sources list (sorted with CompareText, duplicates accepted) and the
-// store of addresses already seen.
+// addresses already seen (letter case ignored).
 class SourceRegistry {
  public:
   // Empties the list and the seen store.
@@ -73,8 +73,6 @@ class SourceRegistry {
   const std::string& Entry(size_t position) const { return entries_[order_[position]].text; }
   // The count label: "N IP address(es)".
   std::string CountLabel() const;
-  // address "=1" per registered address, in order of registration.
-  const LineList& SeenSources() const { return seen_; }
   // The entries in list order, each followed by CR LF: the address-list file.
   std::string ToBytes() const;
   void SaveToFile(const std::string& path) const;
@@ -88,7 +86,6 @@ class SourceRegistry {
   // Indices into entries_, in list order: by key, equal keys by index (the
   // order in which they were added).
   std::vector<uint32_t> order_;
-  LineList seen_;
   // ASCII-lower-cased addresses -> their entry's index
   std::unordered_map<std::string, uint32_t> seenKeys_;
 };

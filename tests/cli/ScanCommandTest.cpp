@@ -105,7 +105,7 @@ TEST_F(ScanCommandTest, FormatsAreChosenByName) {
   auto wrong = RunProgram("tervane-scan", Args({"--results", program.File("r.txt"), log}));
   EXPECT_EQ(wrong.status, 2);
   EXPECT_NE(wrong.err.find("Error: Incorrect Log File Format."), std::string::npos);
-  EXPECT_NE(wrong.err.find("Canceled."), std::string::npos);
+  EXPECT_EQ(wrong.err.find("Analyzing log..."), std::string::npos);  // nothing is checked after it
   EXPECT_FALSE(access(program.File("r.txt").c_str(), F_OK) == 0);
 
   // From standard input the sample comes from the start kept in memory.

@@ -5,20 +5,12 @@
 #include <random>
 
 #include "engine/SourceRegistry.h"
+#include "support/FakeScan.h"
 
 namespace tervane {
 namespace {
 
-class FakeResolver : public Resolver {
- public:
-  std::map<std::string, std::string> names;
-  std::vector<std::string> asked;
-  std::string ResolveHostName(const std::string& address) override {
-    asked.push_back(address);
-    auto it = names.find(address);
-    return it == names.end() ? "" : it->second;
-  }
-};
+using FakeResolver = test::TableResolver;
 
 TEST(SourceRegistry, RegistersEachAddressOnceInTextOrder) {
   FakeResolver resolver;
@@ -36,8 +28,6 @@ TEST(SourceRegistry, RegistersEachAddressOnceInTextOrder) {
   EXPECT_EQ(resolver.asked, (std::vector<std::string>{"9.1.1.1", "10.0.0.5", "2001:DB8::1", "a=b", ""}));
   EXPECT_EQ(registry.ToBytes(), "\r\n10.0.0.5\r\n2001:DB8::1\r\n9.1.1.1 - nine.example\r\na=b\r\n");
   EXPECT_EQ(registry.CountLabel(), "5 IP address(es)");
-  EXPECT_EQ(registry.SeenSources().Lines(),
-            (std::vector<std::string>{"9.1.1.1=1", "10.0.0.5=1", "2001:DB8::1=1", "a=b=1", "=1"}));
   registry.Clear();
   EXPECT_EQ(registry.Count(), 0u);
   EXPECT_EQ(registry.CountLabel(), "0 IP address(es)");
@@ -96,7 +86,6 @@ TEST(SourceRegistry, LateAnswersEndAsImmediateOnes) {
       }
     }
     ASSERT_EQ(late.ToBytes(), immediate.ToBytes()) << "round " << round;
-    ASSERT_EQ(late.SeenSources().Lines(), immediate.SeenSources().Lines());
     for (size_t i = 0; i < late.Count(); ++i) ASSERT_EQ(late.Entry(i).substr(0, mirror[i].size()), mirror[i]);
   }
   // An answer for an address never registered changes nothing.
