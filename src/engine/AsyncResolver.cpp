@@ -14,6 +14,7 @@
 #include <ctime>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -110,7 +111,14 @@ struct AsyncResolver::State {
   std::unordered_set<std::string> submitted;                          // texts
   std::unordered_map<std::string, std::vector<std::string>> waiting;  // canonical address -> texts
   std::unordered_map<std::string, std::string> known;                 // canonical address -> name, this run
-  std::deque<std::string> queue;                                      // canonical addresses not yet sent
+  // Canonical addresses not yet sent, in the order submitted, with the time
+  // by which they must be answered (the timeout counts from submission, so
+  // waiting for a free slot never makes the scan wait longer).
+  struct Pending {
+    std::string canonical;
+    Clock::time_point deadline;
+  };
+  std::deque<Pending> queue;
   std::vector<HostAnswer> ready;
   std::atomic<size_t> readyCount{0};
   size_t outstanding = 0;
@@ -121,7 +129,7 @@ struct AsyncResolver::State {
   size_t inFlight = 0;
   uint64_t nextId = 0;
   std::unordered_map<uint64_t, std::string> active;              // unanswered queries
-  std::deque<std::pair<Clock::time_point, uint64_t>> deadlines;  // in the order sent
+  std::deque<std::pair<Clock::time_point, uint64_t>> deadlines;  // in the order sent, which is by deadline
   bool answeredNow = false;
 
   void Wake() const {
@@ -140,6 +148,10 @@ struct AsyncResolver::State {
     if (it == active.end()) return;  // answered already (its time ran out)
     const std::string canonical = std::move(it->second);
     active.erase(it);
+    Conclude(canonical, std::move(name), lasting, timedOut);
+  }
+
+  void Conclude(const std::string& canonical, std::string name, bool lasting, bool timedOut) {
     {
       std::lock_guard lock(mutex);
       if (timedOut) ++counts.timedOut;
@@ -187,7 +199,7 @@ struct AsyncResolver::State {
     if (status == ARES_SUCCESS && host && host->h_name) answer->name = host->h_name;
   }
 
-  void Send(const std::string& canonical) {
+  void Send(const std::string& canonical, Clock::time_point deadline) {
     unsigned char bytes[sizeof(in6_addr)];
     int family = AF_INET;
     size_t length = sizeof(in_addr);
@@ -213,7 +225,7 @@ struct AsyncResolver::State {
       std::lock_guard lock(mutex);
       ++counts.asked;
     }
-    deadlines.emplace_back(Clock::now() + settings.timeout, id);
+    deadlines.emplace_back(deadline, id);
     ++inFlight;
     auto* query = new Query{this, id, family, {}};
     std::copy(bytes, bytes + length, query->bytes);
@@ -221,20 +233,29 @@ struct AsyncResolver::State {
   }
 
   void Run() {
-    std::vector<std::string> toSend;
+    std::vector<Pending> toSend, expired;
     for (;;) {
+      Clock::time_point now = Clock::now();
+      std::optional<Clock::time_point> queuedUntil;
       {
         std::lock_guard lock(mutex);
         if (stopping) return;
+        while (!queue.empty() && queue.front().deadline <= now) {
+          expired.push_back(std::move(queue.front()));
+          queue.pop_front();
+        }
         while (!queue.empty() && inFlight + toSend.size() < settings.maxInFlight) {
           toSend.push_back(std::move(queue.front()));
           queue.pop_front();
         }
+        if (!queue.empty()) queuedUntil = queue.front().deadline;
       }
-      for (const std::string& canonical : toSend) Send(canonical);
+      for (Pending& p : expired) Conclude(p.canonical, "", false, true);
+      expired.clear();
+      for (const Pending& p : toSend) Send(p.canonical, p.deadline);
       toSend.clear();
 
-      const Clock::time_point now = Clock::now();
+      now = Clock::now();
       while (!deadlines.empty() && deadlines.front().first <= now) {
         Finish(deadlines.front().second, "", false, true);
         deadlines.pop_front();
@@ -264,9 +285,9 @@ struct AsyncResolver::State {
       timeval longest{0, 200000}, next;
       const timeval* aresNext = ares_timeout(channel, &longest, &next);
       auto wait = std::chrono::milliseconds(aresNext->tv_sec * 1000 + (aresNext->tv_usec + 999) / 1000);
-      if (!deadlines.empty())
-        wait = std::min(wait,
-                        std::chrono::ceil<std::chrono::milliseconds>(deadlines.front().first - Clock::now()));
+      for (auto until :
+           {deadlines.empty() ? std::optional<Clock::time_point>() : deadlines.front().first, queuedUntil})
+        if (until) wait = std::min(wait, std::chrono::ceil<std::chrono::milliseconds>(*until - Clock::now()));
       wait = std::max(wait, std::chrono::milliseconds(0));
       if (poll(fds, count, static_cast<int>(wait.count())) < 0 && errno != EINTR) std::this_thread::yield();
 
@@ -362,7 +383,7 @@ void AsyncResolver::Submit(const std::string& address) {
     auto [w, added] = s.waiting.try_emplace(canonical);
     w->second.push_back(address);
     if (added) {
-      s.queue.push_back(canonical);
+      s.queue.push_back({canonical, Clock::now() + s.settings.timeout});
       send = true;
     }
   }

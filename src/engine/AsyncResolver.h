@@ -46,12 +46,13 @@ struct DnsSettings {
   // "" for the system's resolver configuration, else a server as
   // ParseDnsServer accepts it.
   std::string server;
-  // The longest one address's lookup may take, its retries included.
+  // The longest one address's lookup may take, its retries included,
+  // counted from Submit (time spent waiting for a free slot included).
   std::chrono::milliseconds timeout{2000};
   // How often an unanswered query is sent again within that time.
   int retries = 1;
-  // Queries in flight at once; more wait their turn (their time starts when sent).
-  size_t maxInFlight = 500;
+  // Queries in flight at once; more wait their turn.
+  size_t maxInFlight = 1000;
 };
 
 // Checks a server given as "ADDR" or "ADDR:PORT" (IPv6: "ADDR" or

@@ -18,6 +18,12 @@ namespace {
 
 constexpr const char* kFormatError = "Error: Incorrect Log File Format.";
 
+// Host names that arrive together are entered a few per line (and more per
+// pump while the scan waits), so that a burst of answers never keeps a
+// window from its events.
+constexpr size_t kAnswersPerLine = 8;
+constexpr size_t kAnswersPerPump = 256;
+
 // An ip field the format check accepts: a dotted IPv4 address by the
 // toolkit's rules, or an IPv6 address (servers log IPv6 clients as such).
 bool IsMalformedClient(std::string_view field) { return IsMalformedAddress(field) && !IsIpv6Address(field); }
@@ -173,6 +179,8 @@ ScanOutcome ScanSession::Run(const ScanRequest& request) {
   lookups_ = prefetch ? &*prefetch : &resolver_;
   background_ = background.get();
   earlyNames_.clear();
+  answers_.clear();
+  nextAnswer_ = 0;
   struct Forget {
     Resolver*& lookups;
     HostNameLookups*& background;
@@ -183,7 +191,7 @@ ScanOutcome ScanSession::Run(const ScanRequest& request) {
   } forget{lookups_, background_};
   CheckedLines lines(std::move(sample.loopInput), checker, map, threads);
   auto whileWaiting = [this] {
-    ApplyHostNames();
+    ApplyHostNames(kAnswersPerPump);
     if (sink_.PumpWhileWaiting() == SinkReply::kStop) cancelRequested_ = true;
     return cancelRequested_;
   };
@@ -205,7 +213,8 @@ ScanOutcome ScanSession::Run(const ScanRequest& request) {
       }
     auto alert = block->alerts.begin();
     for (uint32_t i = 0; i < block->lineCount; ++i) {
-      if (background && background->Ready()) ApplyHostNames();
+      if (background && (nextAnswer_ < answers_.size() || background->Ready()))
+        ApplyHostNames(kAnswersPerLine);
       if (sink_.Pump() == SinkReply::kStop) cancelRequested_ = true;
       ++lineNumber_;
       if (maximum < 0 || position < maximum) ++position;
@@ -220,11 +229,12 @@ ScanOutcome ScanSession::Run(const ScanRequest& request) {
   }
   if (lines.Abandoned() || cancelRequested_) return finishCanceled();
 
-  if (background && background->Outstanding() > 0) {
+  auto answersOut = [&] { return background->Outstanding() > 0 || nextAnswer_ < answers_.size(); };
+  if (background && answersOut()) {
     sink_.PhaseChanged(ScanPhase::kResolving);
-    while (background->Outstanding() > 0) {
-      background->WaitForAnswers(std::chrono::milliseconds(10));
-      ApplyHostNames();
+    while (answersOut()) {
+      if (nextAnswer_ == answers_.size()) background->WaitForAnswers(std::chrono::milliseconds(10));
+      ApplyHostNames(kAnswersPerPump);
       if (sink_.PumpWhileWaiting() == SinkReply::kStop) cancelRequested_ = true;
       if (cancelRequested_) return finishCanceled();
     }
@@ -261,9 +271,15 @@ void ScanSession::RegisterSource(const std::string& address) {
   sink_.PhaseChanged(ScanPhase::kChecking);
 }
 
-void ScanSession::ApplyHostNames() {
+void ScanSession::ApplyHostNames(size_t most) {
   if (!background_) return;
-  for (HostAnswer& answer : background_->Collect()) {
+  if (nextAnswer_ == answers_.size()) {
+    answers_ = background_->Collect();
+    nextAnswer_ = 0;
+  }
+  const size_t end = std::min(answers_.size(), nextAnswer_ + most);
+  for (; nextAnswer_ < end; ++nextAnswer_) {
+    HostAnswer& answer = answers_[nextAnswer_];
     if (!sources_.IsRegistered(answer.address)) {
       earlyNames_.emplace(std::move(answer.address), std::move(answer.name));
     } else if (auto move = sources_.SetHostName(answer.address, answer.name)) {

@@ -170,7 +170,8 @@ class ScanSession {
   SinkReply RecordAlert(std::string_view line, std::string_view description, struct StatusLookup& status,
                         const FieldMap& map);
   void RegisterSource(const std::string& address);
-  void ApplyHostNames();
+  // Enters at most `most` of the answers that have come.
+  void ApplyHostNames(size_t most);
 
   ScanSink& sink_;
   SignatureStore& store_;
@@ -181,6 +182,8 @@ class ScanSession {
   // Answers that came before their address was registered (it is looked up
   // as soon as the block holding its line has been checked).
   std::unordered_map<std::string, std::string> earlyNames_;
+  std::vector<HostAnswer> answers_;  // collected, entered up to nextAnswer_
+  size_t nextAnswer_ = 0;
   AlertList alerts_;
   SourceRegistry sources_;
   bool scanning_ = false;

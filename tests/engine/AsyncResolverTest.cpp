@@ -148,6 +148,21 @@ TEST(AsyncResolver, EndsAtOnceWithLookupsUnderWay) {
   EXPECT_EQ(notified, 0);
 }
 
+// The timeout counts from submission: addresses waiting for a free slot
+// behind a silent server give up with the ones in flight, unasked.
+TEST(AsyncResolver, WaitingForASlotCountsAgainstTheTimeout) {
+  DnsServer server({}, "never");
+  DnsSettings settings = ServerSettings(server, 300ms);
+  settings.maxInFlight = 10;
+  AsyncResolver resolver(settings);
+  for (int i = 0; i < 100; ++i) resolver.Submit("10.8.0." + std::to_string(i));
+  std::map<std::string, std::string> names = CollectAll(resolver);
+  EXPECT_EQ(names.size(), 100u);
+  for (const auto& [address, name] : names) EXPECT_EQ(name, "") << address;
+  EXPECT_EQ(resolver.GetCounts().asked, 10u);
+  EXPECT_EQ(resolver.GetCounts().timedOut, 100u);
+}
+
 TEST(AsyncResolver, RefusesAServerThatIsNoAddress) {
   for (const char* text :
        {"", "dns.example", "1.2.3.4:", "1.2.3.4:0", "1.2.3.4:65536", "1.2.3.4:53x", "[::1", "[::1]x"}) {

@@ -30,6 +30,11 @@ def address_of(qname):
 class Server(asyncio.DatagramProtocol):
     def __init__(self, table, default, delay, log):
         self.table, self.default, self.delay, self.log = table, default, delay, log
+        self.flush_due = False
+
+    def flush_log(self):
+        self.flush_due = False
+        self.log.flush()
 
     def connection_made(self, transport):
         self.transport = transport
@@ -42,8 +47,11 @@ class Server(asyncio.DatagramProtocol):
         address = address_of(query.q.qname)
         action, delay = self.table.get(address, (self.default, self.delay))
         if self.log:
+            # Flushed once the queries that came together are handled.
             self.log.write(f"{address}\n")
-            self.log.flush()
+            if not self.flush_due:
+                self.flush_due = True
+                asyncio.get_running_loop().call_soon(self.flush_log)
         if action == "never":
             return
         reply = query.reply()
