@@ -12,9 +12,44 @@ import argparse
 import asyncio
 import ipaddress
 import socket
+import struct
 import sys
 
 from dnslib import DNSRecord, QTYPE, RCODE, RR, PTR
+
+
+def encode_name(name):
+    out = b""
+    for label in name.rstrip(".").split("."):
+        out += bytes([len(label)]) + label.encode()
+    return out + b"\0"
+
+
+def quick_question(data):
+    """(qname text, qtype, end of the question) of a plain one-question
+    query, or None for anything else (left to dnslib)."""
+    if len(data) < 17 or data[4:6] != b"\0\1" or data[6:12] != b"\0" * 6:
+        return None
+    labels, i = [], 12
+    while i < len(data) and data[i] != 0:
+        n = data[i]
+        if n > 63 or i + 1 + n > len(data):
+            return None
+        labels.append(data[i + 1:i + 1 + n].decode("ascii", "replace"))
+        i += 1 + n
+    if i + 5 > len(data):
+        return None
+    qtype = struct.unpack(">H", data[i + 1:i + 3])[0]
+    return ".".join(labels), qtype, i + 5
+
+
+def quick_reply(data, end, rcode, host):
+    flags = 0x8080 | (struct.unpack(">H", data[2:4])[0] & 0x0100) | rcode
+    answer = b""
+    if host is not None:
+        rdata = encode_name(host)
+        answer = b"\xc0\x0c" + struct.pack(">HHIH", QTYPE.PTR, 1, 60, len(rdata)) + rdata
+    return data[:2] + struct.pack(">HHHHH", flags, 1, 1 if answer else 0, 0, 0) + data[12:end] + answer
 
 
 def address_of(qname):
@@ -40,11 +75,18 @@ class Server(asyncio.DatagramProtocol):
         self.transport = transport
 
     def datagram_received(self, data, peer):
-        try:
-            query = DNSRecord.parse(data)
-        except Exception:
-            return
-        address = address_of(query.q.qname)
+        # Plain queries are answered from their bytes (fast enough for
+        # benchmarks of thousands of lookups); anything else goes to dnslib.
+        quick = quick_question(data)
+        if quick:
+            qname, qtype, end = quick
+        else:
+            try:
+                query = DNSRecord.parse(data)
+            except Exception:
+                return
+            qname, qtype = query.q.qname, query.q.qtype
+        address = address_of(qname)
         action, delay = self.table.get(address, (self.default, self.delay))
         if self.log:
             # Flushed once the queries that came together are handled.
@@ -54,15 +96,21 @@ class Server(asyncio.DatagramProtocol):
                 asyncio.get_running_loop().call_soon(self.flush_log)
         if action == "never":
             return
-        reply = query.reply()
-        if action == "nxdomain" or address is None or query.q.qtype != QTYPE.PTR:
-            reply.header.rcode = RCODE.NXDOMAIN
+        rcode, host = RCODE.NOERROR, None
+        if action == "nxdomain" or address is None or qtype != QTYPE.PTR:
+            rcode = RCODE.NXDOMAIN
         elif action == "servfail":
-            reply.header.rcode = RCODE.SERVFAIL
+            rcode = RCODE.SERVFAIL
         else:
             host = action[5:] if action.startswith("name:") else "host-" + address.replace(".", "-").replace(":", "-") + ".test"
-            reply.add_answer(RR(query.q.qname, QTYPE.PTR, rdata=PTR(host), ttl=60))
-        packed = reply.pack()
+        if quick:
+            packed = quick_reply(data, end, rcode, host)
+        else:
+            reply = query.reply()
+            reply.header.rcode = rcode
+            if host is not None:
+                reply.add_answer(RR(query.q.qname, QTYPE.PTR, rdata=PTR(host), ttl=60))
+            packed = reply.pack()
         if delay > 0:
             asyncio.get_running_loop().call_later(delay / 1000, self.transport.sendto, packed, peer)
         else:
