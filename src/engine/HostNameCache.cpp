@@ -66,7 +66,11 @@ size_t HostNameCache::Load(const std::string& path, int64_t now) {
   in.seekg(0);
   std::string bytes(static_cast<size_t>(size), '\0');
   if (!in.read(bytes.data(), size)) throw StreamReadError();
+  return LoadBytes(bytes, path, now);
+}
 
+size_t HostNameCache::LoadBytes(std::string_view bytes, const std::string& path, int64_t now) {
+  if (bytes.empty()) return 0;
   std::string_view rest(bytes);
   auto nextLine = [&rest] {
     size_t end = rest.find('\n');
@@ -98,7 +102,7 @@ size_t HostNameCache::Load(const std::string& path, int64_t now) {
   return damaged;
 }
 
-void HostNameCache::Save(const std::string& path, int64_t now) const {
+std::string HostNameCache::ToBytes(int64_t now) const {
   std::vector<std::pair<std::string_view, const Entry*>> fresh;
   fresh.reserve(entries_.size());
   for (const auto& [address, entry] : entries_)
@@ -115,7 +119,11 @@ void HostNameCache::Save(const std::string& path, int64_t now) const {
     bytes += entry->name;
     bytes += '\n';
   }
+  return bytes;
+}
 
+void HostNameCache::Save(const std::string& path, int64_t now) const {
+  const std::string bytes = ToBytes(now);
   // Written beside the target and renamed over it: a crash or a full disk
   // leaves the previous cache whole.
   const std::string temp = path + ".tmp" + std::to_string(getpid());

@@ -26,10 +26,14 @@ class HostNameCache {
   // read or is not a host-name cache at all (its first line is not ours), so
   // that a wrongly named file is never overwritten by Save.
   size_t Load(const std::string& path, int64_t now);
+  // Load's work on the file's bytes; name goes into the error text.
+  size_t LoadBytes(std::string_view bytes, const std::string& name, int64_t now);
   // Writes the fresh entries to path through a temporary file beside it,
   // renamed over path only once complete. Throws CannotCreateFile or
   // StreamWriteError; path is then unchanged.
   void Save(const std::string& path, int64_t now) const;
+  // The bytes Save writes: the header line, then one line per fresh entry.
+  std::string ToBytes(int64_t now) const;
 
   // The entry of a canonical address, or nullptr when absent or older than
   // the age limit. An empty name means the address is known to have none.
