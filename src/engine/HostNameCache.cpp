@@ -1,8 +1,6 @@
 #include "engine/HostNameCache.h"
 
 #include <arpa/inet.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -123,24 +121,8 @@ std::string HostNameCache::ToBytes(int64_t now) const {
 }
 
 void HostNameCache::Save(const std::string& path, int64_t now) const {
-  const std::string bytes = ToBytes(now);
-  // Written beside the target and renamed over it: a crash or a full disk
-  // leaves the previous cache whole.
-  const std::string temp = path + ".tmp" + std::to_string(getpid());
-  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) throw CannotCreateFile(path);
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
-  const bool written = done == bytes.size() && fsync(fd) == 0;
-  if (close(fd) != 0 || !written || std::rename(temp.c_str(), path.c_str()) != 0) {
-    unlink(temp.c_str());
-    throw written ? CannotCreateFile(path) : StreamWriteError();
-  }
+  // Replaced whole: a crash or a full disk leaves the previous cache intact.
+  WriteWholeFile(path, ToBytes(now));
 }
 
 const HostNameCache::Entry* HostNameCache::Find(const std::string& canonical, int64_t now) const {

@@ -28,9 +28,8 @@ class HostNameCache {
   size_t Load(const std::string& path, int64_t now);
   // Load's work on the file's bytes; name goes into the error text.
   size_t LoadBytes(std::string_view bytes, const std::string& name, int64_t now);
-  // Writes the fresh entries to path through a temporary file beside it,
-  // renamed over path only once complete. Throws CannotCreateFile or
-  // StreamWriteError; path is then unchanged.
+  // Writes the fresh entries to path, replacing it whole (WriteWholeFile).
+  // Throws CannotCreateFile or StreamWriteError; path is then unchanged.
   void Save(const std::string& path, int64_t now) const;
   // The bytes Save writes: the header line, then one line per fresh entry.
   std::string ToBytes(int64_t now) const;

@@ -17,6 +17,7 @@
 //   session.Alerts().SaveToFile("results.txt");
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -27,6 +28,7 @@
 #include "engine/AlertList.h"
 #include "engine/AsyncResolver.h"
 #include "engine/FieldMap.h"
+#include "engine/LineRules.h"
 #include "engine/SignatureStore.h"
 #include "engine/SourceRegistry.h"
 #include "engine/Text.h"
@@ -42,6 +44,7 @@ struct ScanRequest {
   bool knownPaths = false;                    // also run the known-path lookup
   std::string programFolder;                  // "Defdoc.cfg" lives here; ends in "/"
   unsigned threads = 0;                       // checking threads; 0: one per core
+  size_t maxLine = kDefaultMaxLine;  // bytes of a line that are kept and checked; the rest is skipped
 };
 
 // The stages a scan passes through, in this order; kResolving and kChecking
@@ -143,9 +146,10 @@ class ScanSession {
   // ...), a missing "Defdoc.cfg" ("Cannot open file ...") and a malformed or
   // missing container; what was found before the error stays.
   ScanOutcome Start(const ScanRequest& request);
-  // Asks the running scan to end as canceled at its next line; no effect
-  // when none runs.
-  void Stop() { cancelRequested_ = true; }
+  // Asks the running scan to end as canceled at its next line (or soon, in
+  // the count pass); no effect when none runs. Safe from any thread and
+  // from a signal handler.
+  void Stop() { cancelRequested_.store(true, std::memory_order_relaxed); }
 
   // Host names from background lookups: each scan makes its own lookups with
   // factory and checks on without waiting for them; a new address is listed
@@ -167,6 +171,7 @@ class ScanSession {
 
  private:
   ScanOutcome Run(const ScanRequest& request);
+  int64_t CountWhilePumping(const std::string& path, unsigned threads);
   SinkReply RecordAlert(std::string_view line, std::string_view description, struct StatusLookup& status,
                         const FieldMap& map);
   void RegisterSource(const std::string& address);
@@ -187,7 +192,7 @@ class ScanSession {
   AlertList alerts_;
   SourceRegistry sources_;
   bool scanning_ = false;
-  bool cancelRequested_ = false;
+  std::atomic<bool> cancelRequested_{false};
   int64_t lineNumber_ = 0;
 };
 
