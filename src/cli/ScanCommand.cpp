@@ -242,7 +242,8 @@ std::optional<std::pair<dev_t, ino_t>> FileIdentity(const std::string& path) {
 void CheckOutputs(const ScanOptions& options) {
   const auto log = options.logPath == "-" ? std::nullopt : FileIdentity(options.logPath);
   const std::pair<const char*, const std::string*> outputs[] = {{"--results", &options.resultsPath},
-                                                                {"--sources", &options.sourcesPath}};
+                                                                {"--sources", &options.sourcesPath},
+                                                                {"--dns-cache", &options.dnsCache}};
   for (const auto& [option, path] : outputs) {
     if (path->empty()) continue;
     const auto output = FileIdentity(*path);
@@ -258,12 +259,15 @@ void CheckOutputs(const ScanOptions& options) {
     if (output && ::access(path->c_str(), W_OK) != 0)
       throw Error(std::string(option) + " " + *path + ": " + std::strerror(errno));
   }
-  if (!options.resultsPath.empty() && !options.sourcesPath.empty()) {
-    const auto results = FileIdentity(options.resultsPath);
-    if (options.resultsPath == options.sourcesPath ||
-        (results && results == FileIdentity(options.sourcesPath)))
-      throw Error("--results and --sources name the same file " + options.resultsPath);
-  }
+  for (size_t i = 0; i < std::size(outputs); ++i)
+    for (size_t j = i + 1; j < std::size(outputs); ++j) {
+      const std::string& a = *outputs[i].second;
+      const std::string& b = *outputs[j].second;
+      if (a.empty() || b.empty()) continue;
+      const auto first = FileIdentity(a);
+      if (a == b || (first && first == FileIdentity(b)))
+        throw Error(std::string(outputs[i].first) + " and " + outputs[j].first + " name the same file " + a);
+    }
 }
 
 }  // namespace
@@ -447,6 +451,7 @@ int RunScan(const ScanOptions& options, FILE* out, FILE* err) {
     LoadProfile(programDir, options.format, request.fieldMap);
   }
 
+  CheckOutputs(options);
   ConsoleSink sink(options, out, err);
   ContainerSignatureStore store(programDir);
   NoResolver noResolver;
@@ -467,7 +472,6 @@ int RunScan(const ScanOptions& options, FILE* out, FILE* err) {
         [dns, &cache, cached] { return std::make_unique<AsyncResolver>(dns, cached ? &cache : nullptr); });
   }
 
-  CheckOutputs(options);
   interruptSignal.store(0);
   StopSignals stopSignals;
   activeSession.store(&session);

@@ -323,11 +323,13 @@ TEST_F(ScanCommandTest, LookupsAndTheirCache) {
   EXPECT_EQ(refused.out, "");
   EXPECT_EQ(ReadFile(program.File("not-a-cache")), "precious\n");
 
-  for (std::vector<std::string> bad : {std::vector<std::string>{"--dns-server", "dns.example"},
-                                       {"--dns-timeout", "0"},
-                                       {"--dns-timeout", "x"},
-                                       {"--dns-retries", "1.5"},
-                                       {"--dns-cache", ""}}) {
+  for (std::vector<std::string> bad :
+       {std::vector<std::string>{"--dns-server", "dns.example"},
+        {"--dns-timeout", "0"},
+        {"--dns-timeout", "x"},
+        {"--dns-retries", "1.5"},
+        {"--dns-cache", ""},
+        {"--dns-cache", program.File("r.txt"), "--results", program.File("r.txt")}}) {
     bad.push_back(log);
     auto r = RunProgram("tervane-scan", bad);
     EXPECT_EQ(r.status, 2) << bad[0];
