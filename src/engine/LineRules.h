@@ -21,6 +21,8 @@ inline constexpr char kEndOfLog = 26;  // Ctrl-Z
 // A byte skipped before a line (blank or control byte, line ends included).
 inline bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
 inline bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+// A byte that ends the text of the line it is in: a line end, or the end of the log.
+inline bool EndsLineText(char c) { return IsLineEnd(c) || c == kEndOfLog; }
 
 // The first CR or LF in [p, e) (with kEndOfLogToo: also the first Ctrl-Z),
 // or e. Sixteen bytes at a time: this is the reading hot path.

@@ -9,6 +9,7 @@
 #include "engine/CheckedLines.h"
 #include "engine/FieldToolkit.h"
 #include "engine/LineChecks.h"
+#include "engine/LogRange.h"
 #include "engine/LogReader.h"
 #include "engine/PrefetchResolver.h"
 
@@ -42,6 +43,13 @@ std::vector<std::string> SixPhysicalLines(std::string_view bytes) {
   std::vector<std::string> lines;
   for (int i = 0; i < 6; ++i) lines.push_back(sample.ReadPhysicalLine());
   return lines;
+}
+
+LineList SixPhysicalLinesOf(const std::string& path) {
+  LogReader reader(LogInput::Open(path), 1 << 16);
+  std::vector<std::string> lines;
+  for (int i = 0; i < 6; ++i) lines.push_back(reader.ReadPhysicalLine());
+  return LineList(std::move(lines));
 }
 
 }  // namespace
@@ -107,6 +115,7 @@ ScanOutcome ScanSession::Run(const ScanRequest& request) {
       request.threads ? request.threads : std::max(1u, std::thread::hardware_concurrency());
   cancelRequested_ = false;
   lineNumber_ = 0;
+  rangeEndedLog_.reset();
   sink_.Progress(0, 0);
   sink_.PhaseChanged(ScanPhase::kCompiling);
   sources_.Clear();
@@ -129,15 +138,17 @@ ScanOutcome ScanSession::Run(const ScanRequest& request) {
     LogStart start = ReadLogStart(*input, 6);
     if (start.lines >= 6) sample.lines = LineList(SixPhysicalLines(start.bytes));
     sample.loopInput = LogInput::FromMemory(std::move(start.bytes), std::move(input));
+  } else if (request.range) {
+    // A piece of a larger scan: the whole file's format check, then only the range's lines.
+    rangeEndedLog_ = std::make_shared<std::atomic<bool>>(false);
+    sample.loopInput = OpenLogRange(request.logPath, *request.range, rangeEndedLog_);
+    sink_.PhaseChanged(ScanPhase::kSampling);
+    if (HasMoreLinesThan(*LogInput::Open(request.logPath), 5))
+      sample.lines = SixPhysicalLinesOf(request.logPath);
   } else {
     sample.lineTotal = CountLinesInFile(request.logPath, threads);
     sink_.PhaseChanged(ScanPhase::kSampling);
-    if (sample.lineTotal > 5) {
-      LogReader reader(LogInput::Open(request.logPath), 1 << 16);
-      std::vector<std::string> lines;
-      for (int i = 0; i < 6; ++i) lines.push_back(reader.ReadPhysicalLine());
-      sample.lines = LineList(std::move(lines));
-    }
+    if (sample.lineTotal > 5) sample.lines = SixPhysicalLinesOf(request.logPath);
     sample.loopInput = LogInput::Open(request.logPath);
   }
 

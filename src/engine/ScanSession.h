@@ -17,12 +17,16 @@
 //   session.Alerts().SaveToFile("results.txt");
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "engine/AlertList.h"
 #include "engine/FieldMap.h"
+#include "engine/LogRange.h"
 #include "engine/SignatureStore.h"
 #include "engine/SourceRegistry.h"
 #include "engine/Text.h"
@@ -38,6 +42,12 @@ struct ScanRequest {
   bool knownPaths = false;                    // also run the known-path lookup
   std::string programFolder;                  // "Defdoc.cfg" lives here; ends in "/"
   unsigned threads = 0;                       // checking threads; 0: one per core
+  // Only the lines that start in this byte range of a plain file (see
+  // engine/LogRange.h). The format check still samples the file's start, as
+  // a scan of the whole file would; the line count is not taken (the
+  // progress maximum is unknown), and line numbers count from the range's
+  // first line.
+  std::optional<LogRange> range;
 };
 
 // The stages a scan passes through, in this order; kResolving and kChecking
@@ -145,6 +155,9 @@ class ScanSession {
   // The number of the line being checked (1 for the first line read),
   // counting on past the progress maximum; valid during and after a scan.
   int64_t LineNumber() const { return lineNumber_; }
+  // After a scan of a range: true when the log ends (Ctrl-Z) inside it or
+  // right after its last line, so no later range holds lines of the log.
+  bool RangeEndedLog() const { return rangeEndedLog_ && rangeEndedLog_->load(); }
 
  private:
   ScanOutcome Run(const ScanRequest& request);
@@ -161,6 +174,7 @@ class ScanSession {
   bool scanning_ = false;
   bool cancelRequested_ = false;
   int64_t lineNumber_ = 0;
+  std::shared_ptr<std::atomic<bool>> rangeEndedLog_;
 };
 
 }  // namespace tervane
