@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/LogRange.h"
+
 namespace tervane::cli {
 
 struct ScanOptions {
@@ -24,6 +26,10 @@ struct ScanOptions {
   bool timing = false;   // status texts with the seconds since start
   unsigned threads = 0;  // 0: all cores
   bool help = false;
+  // Pieces of a scan spread over machines (tervane-cluster):
+  std::optional<LogRange> range;  // only the lines that start in this byte range
+  std::string pieceOutput;        // write a piece file here instead of printing alerts
+  std::string mergeList;          // put together the piece files listed here
 };
 
 // Exit statuses.
@@ -36,6 +42,13 @@ std::string ScanUsage();
 
 // Runs the command; writes alerts to out and status and errors to err.
 int RunScan(const ScanOptions& options, FILE* out, FILE* err);
+
+// The --merge run: reads the piece files named in options.mergeList and
+// gives the outputs one scan of their logs would give (result lines or JSON
+// on out, --results, --sources, the exit status). Checks every piece before
+// it writes anything; throws Error for a missing, malformed, failed or
+// missing-in-between piece, and for a log whose format check failed.
+int RunMerge(const ScanOptions& options, FILE* out, FILE* err);
 
 // Called from the SIGINT handler: asks the running scan to stop.
 void RequestInterrupt();
