@@ -63,6 +63,7 @@ class PieceParser {
     if (text.empty() || text.size() > 18) throw Fault("a malformed number in the piece file");
     bool negative = text[0] == '-';
     if (negative) text.remove_prefix(1);
+    if (text.empty()) throw Fault("a malformed number in the piece file");
     int64_t value = 0;
     for (char c : text) {
       if (c < '0' || c > '9') throw Fault("a malformed number in the piece file");
