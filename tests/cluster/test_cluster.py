@@ -7,6 +7,7 @@ import gzip
 import json
 import os
 import shutil
+import signal
 import socket
 import subprocess
 import sys
@@ -68,33 +69,35 @@ class ClusterTest(unittest.TestCase):
         quiet = subprocess.DEVNULL
         cls.processes = [subprocess.Popen(
             [os.path.join(DASK_BIN, "dask-scheduler"), "--host", "127.0.0.1", "--port", str(port),
-             "--no-dashboard"], stdout=quiet, stderr=quiet)]
+             "--no-dashboard"], stdout=quiet, stderr=quiet, start_new_session=True)]
         for i in range(2):
             cls.processes.append(subprocess.Popen(
                 [os.path.join(DASK_BIN, "dask-worker"), cls.address, "--nthreads", "1", "--no-dashboard",
                  "--host", "127.0.0.1", "--local-directory", os.path.join(cls.dir, f"worker{i}")],
-                stdout=quiet, stderr=quiet))
-        from distributed import Client
+                stdout=quiet, stderr=quiet, start_new_session=True))
         deadline = time.time() + 60
-        while True:
+        while True:  # the scheduler's port first: a client gives up only after its whole timeout
             try:
-                with Client(cls.address, timeout="5s") as client:
-                    client.wait_for_workers(2, timeout=60)
+                socket.create_connection(("127.0.0.1", port), timeout=1).close()
                 break
             except OSError:
                 if time.time() > deadline:
                     raise
-                time.sleep(0.2)
+                time.sleep(0.1)
+        from distributed import Client
+        with Client(cls.address, timeout="30s") as client:
+            client.wait_for_workers(2, timeout=60)
 
     @classmethod
     def tearDownClass(cls):
-        for process in reversed(cls.processes):
-            process.terminate()
+        # Each was started in a process group of its own (a worker and its nanny): end the groups at once,
+        # rather than wait for a graceful close.
         for process in cls.processes:
             try:
-                process.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                process.kill()
+                os.killpg(process.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+            process.wait()
         shutil.rmtree(cls.dir, ignore_errors=True)
 
     def write(self, name, data):
@@ -131,7 +134,7 @@ class ClusterTest(unittest.TestCase):
             self.assertEqual(got[0], 1)
 
     def test_plain_log_cut_at_awkward_places(self):
-        data = bytearray(make_log(400, 1))
+        data = bytearray(make_log(250, 1))
         long_line = clf("10.9.9.9", "/" + "A" * 3000) + b"\r\n"  # over-long request, longer than a piece
         data[5000:5000] = long_line
         log = self.write("plain.log", bytes(data))
@@ -141,7 +144,7 @@ class ClusterTest(unittest.TestCase):
             return (any(data[c - 1:c + 1] == b"\r\n" for c in cuts)
                     and any(data[c - 2:c + 2] in (b"\n  \t", b"\r\n  ", b"\n\n\n", b"  \t\r") for c in cuts)
                     and sum(5000 + 10 < c < 5000 + len(long_line) - 10 for c in cuts) >= 2)
-        size = next(s for s in range(500, 1200) if awkward(s))
+        size = next(s for s in range(700, 1500) if awkward(s))
         self.assertSameAsOneScan(log, "--piece-size", str(size), "--exact-cuts")
         self.assertSameAsOneScan(log, "--piece-size", "2K")  # cuts moved after a line end
 
@@ -152,6 +155,12 @@ class ClusterTest(unittest.TestCase):
 
     def test_gz_log(self):
         self.assertSameAsOneScan(self.write("one.log.gz", make_log(150, 3)))
+
+    def test_local_cluster_without_a_scheduler(self):
+        log = self.write("local.log", make_log(200, 9))
+        got = self.outputs([CLUSTER, "--workers", "2", "--no-resolve", "--known", "-q", "--piece-size", "4K", log],
+                           "local")
+        self.assertEqual(got[:4], self.scan(log, "scan")[:4], got[4])
 
     def test_mixed_folder_is_one_scan_of_its_logs_in_order(self):
         parts = [("mixed/a.log", make_log(200, 4)), ("mixed/b.log.gz", make_log(90, 5)),
