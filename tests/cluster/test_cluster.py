@@ -206,9 +206,13 @@ class ClusterTest(unittest.TestCase):
         log = self.write("lost.log", make_log(300, 7))
         mark = os.path.join(self.dir, "killed-once")
         # The first piece to run kills the worker process that runs it.
-        folder = self.program_folder("killer", f'if mkdir "{mark}" 2>/dev/null; then kill -9 $PPID; exit 9; fi')
+        folder = self.program_folder(
+            "killer", f'if mkdir "{mark}" 2>/dev/null; then echo $PPID > "{mark}/pid"; kill -9 $PPID; exit 9; fi')
         got = self.cluster([log], "lost", "--piece-size", "3000", "--program-dir", folder)
-        self.assertTrue(os.path.isdir(mark))
+        with open(os.path.join(mark, "pid")) as f:
+            worker = int(f.read())
+        with self.assertRaises(ProcessLookupError):  # the worker process is gone
+            os.kill(worker, 0)
         self.assertEqual(got[:4], self.scan(log, "scan")[:4], got[4])
 
     def test_a_piece_that_fails_twice_fails_the_run(self):
