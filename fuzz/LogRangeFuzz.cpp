@@ -43,11 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<std::string> expected = Lines(whole);
   std::vector<std::string> pieced;
   for (size_t i = 0; i + 1 < cuts.size(); ++i) {
-    auto endOfLog = std::make_shared<std::atomic<bool>>(false);
-    tervane::LogReader reader(tervane::OpenLogRange(path, tervane::LogRange{cuts[i], cuts[i + 1]}, endOfLog),
-                              16);
+    tervane::LogReader reader(tervane::OpenLogRange(path, tervane::LogRange{cuts[i], cuts[i + 1]}), 16);
     for (std::string& line : Lines(reader)) pieced.push_back(std::move(line));
-    if (endOfLog->load()) break;
   }
   if (pieced != expected) std::abort();
   return 0;

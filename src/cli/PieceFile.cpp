@@ -113,8 +113,7 @@ std::string PieceToBytes(const Piece& piece) {
     out.append(std::to_string(piece.range.begin)).append(" ").append(std::to_string(piece.range.end));
   out.append("\noutcome ").append(OutcomeName(piece.outcome));
   out.append("\nfell-back ").append(piece.fellBack ? "1" : "0");
-  out.append("\nlines ").append(std::to_string(piece.lines));
-  out.append("\nend-of-log ").append(piece.endOfLog ? "1" : "0").append("\n");
+  out.append("\nlines ").append(std::to_string(piece.lines)).append("\n");
   for (const PieceAlert& a : piece.alerts) {
     out.append("alert ").append(std::to_string(a.line));
     for (const std::string& cell : a.cells) out.append(" ").append(HexEncode(cell));
@@ -153,7 +152,6 @@ Piece PieceFromBytes(std::string_view bytes, const std::string& name) {
     throw parser.Fault("a malformed \"outcome\" line");
   piece.fellBack = parser.Flag("fell-back");
   piece.lines = parser.Number(parser.Value("lines"));
-  piece.endOfLog = parser.Flag("end-of-log");
   for (;;) {
     auto words = parser.Next();
     if (words[0] == "end" && words.size() == 1) break;
@@ -212,7 +210,6 @@ Piece PieceRecorder::Take(const ScanRequest& request, const ScanSession& session
                                                       : Piece::Outcome::kFormatError;
   piece.fellBack = fellBack_;
   piece.lines = session.LineNumber();
-  piece.endOfLog = session.RangeEndedLog();
   const AlertList& alerts = session.Alerts();
   std::unordered_set<std::string> seen;
   for (size_t i = 0; i < alerts.Count(); ++i) {

@@ -12,7 +12,6 @@
 //   outcome completed         or "canceled", "format-error"
 //   fell-back 0               1: the sample did not fit the chosen format
 //   lines N                   lines read (the range's lines)
-//   end-of-log 0              1: a Ctrl-Z ends the log in or right after the range
 //   alert LINE HEX HEX HEX HEX HEX   per alert: its line, counted from the
 //                             piece's first line, and the five report cells
 //   source HEX                per distinct address, in order of first appearance
@@ -46,7 +45,6 @@ struct Piece {
   Outcome outcome = Outcome::kCompleted;
   bool fellBack = false;
   int64_t lines = 0;
-  bool endOfLog = false;
   std::vector<PieceAlert> alerts;
   std::vector<std::string> sources;
 

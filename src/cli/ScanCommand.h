@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/LineRules.h"
 #include "engine/LogRange.h"
 
 namespace tervane::cli {
@@ -23,8 +24,9 @@ struct ScanOptions {
   bool resolve = true;
   bool json = false;
   bool quiet = false;
-  bool timing = false;   // status texts with the seconds since start
-  unsigned threads = 0;  // 0: all cores
+  bool timing = false;               // status texts with the seconds since start
+  unsigned threads = 0;              // 0: all cores
+  size_t maxLine = kDefaultMaxLine;  // bytes of a line that are checked
   bool help = false;
   // Pieces of a scan spread over machines (tervane-cluster):
   std::optional<LogRange> range;  // only the lines that start in this byte range
@@ -32,7 +34,8 @@ struct ScanOptions {
   std::string mergeList;          // put together the piece files listed here
 };
 
-// Exit statuses.
+// Exit statuses; a scan stopped by a signal exits with 128 + its number
+// (130 for Ctrl-C, 143 for SIGTERM, 129 for SIGHUP).
 enum ExitStatus { kNoAlerts = 0, kAlerts = 1, kFailure = 2, kInterrupted = 130 };
 
 // Parses argv (without the program name). Throws Error with a usage message.
@@ -50,7 +53,7 @@ int RunScan(const ScanOptions& options, FILE* out, FILE* err);
 // missing-in-between piece, and for a log whose format check failed.
 int RunMerge(const ScanOptions& options, FILE* out, FILE* err);
 
-// Called from the SIGINT handler: asks the running scan to stop.
+// Asks the running scan to stop as Ctrl-C does.
 void RequestInterrupt();
 
 }  // namespace tervane::cli

@@ -25,9 +25,9 @@ size_t ReadAt(int fd, char* buffer, size_t size, int64_t offset) {
   }
 }
 
-// True when a line may start at offset: only blanks that end no line lie
-// between it and the last line end (or Ctrl-Z, or the start of the file).
-// False when those blanks follow a line's text, so offset is inside a line.
+// True when a line may start at offset: only blanks lie between it and the
+// last line end (or the start of the file). False when those blanks follow
+// a line's text, so offset is inside a line.
 bool AtLineBoundary(int fd, int64_t offset) {
   std::vector<char> buffer(4096);
   while (offset > 0) {
@@ -35,7 +35,7 @@ bool AtLineBoundary(int fd, int64_t offset) {
     const size_t n = ReadAt(fd, buffer.data(), static_cast<size_t>(offset - from), from);
     if (n < static_cast<size_t>(offset - from)) throw Error("the log file changed while it was read");
     for (size_t i = n; i-- > 0;) {
-      if (EndsLineText(buffer[i])) return true;
+      if (IsLineEnd(buffer[i])) return true;
       if (!IsBlank(buffer[i])) return false;
     }
     offset = from;
@@ -44,29 +44,25 @@ bool AtLineBoundary(int fd, int64_t offset) {
 }
 
 // The first offset in [from, limit) whose byte Find picks (Find works on a
-// buffer like FindLineEnd and SkipBlanks), or limit; byte: that byte.
+// buffer like FindLineEnd and SkipBlanks), or limit.
 template <typename Find>
-int64_t FindForward(int fd, int64_t from, int64_t limit, Find find, char& byte) {
+int64_t FindForward(int fd, int64_t from, int64_t limit, Find find) {
   std::vector<char> buffer(kLookChunk);
   while (from < limit) {
     const size_t want = static_cast<size_t>(std::min<int64_t>(limit - from, int64_t(buffer.size())));
     const size_t n = ReadAt(fd, buffer.data(), want, from);
     if (n == 0) return limit;
     const char* hit = find(buffer.data(), buffer.data() + n);
-    if (hit < buffer.data() + n) {
-      byte = *hit;
-      return from + (hit - buffer.data());
-    }
+    if (hit < buffer.data() + n) return from + (hit - buffer.data());
     from += static_cast<int64_t>(n);
   }
   return limit;
 }
 
-// The bytes [from, stop) of a file; notes a Ctrl-Z among them as they go by.
+// The bytes [from, stop) of a file.
 class RangeInput : public LogInput {
  public:
-  RangeInput(int fd, int64_t from, int64_t stop, std::shared_ptr<std::atomic<bool>> endOfLog)
-      : fd_(fd), at_(from), stop_(stop), endOfLog_(std::move(endOfLog)) {
+  RangeInput(int fd, int64_t from, int64_t stop) : fd_(fd), at_(from), stop_(stop) {
     posix_fadvise(fd_, from, stop - from, POSIX_FADV_SEQUENTIAL);
   }
   ~RangeInput() override { ::close(fd_); }
@@ -75,14 +71,12 @@ class RangeInput : public LogInput {
     if (size == 0) return 0;
     const size_t n = ReadAt(fd_, buffer, size, at_);
     at_ += static_cast<int64_t>(n);
-    if (endOfLog_ && std::memchr(buffer, kEndOfLog, n)) endOfLog_->store(true);
     return n;
   }
 
  private:
   int fd_;
   int64_t at_, stop_;
-  std::shared_ptr<std::atomic<bool>> endOfLog_;
 };
 
 }  // namespace
@@ -90,40 +84,26 @@ class RangeInput : public LogInput {
 RangeLines LocateRangeLines(int fd, int64_t size, LogRange range) {
   const int64_t end = range.end < 0 ? size : std::min(range.end, size);
   const int64_t begin = std::clamp<int64_t>(range.begin, 0, std::max<int64_t>(end, 0));
-  RangeLines lines{begin, begin, false};
+  RangeLines lines{begin, begin};
   if (begin >= end) return lines;
-  char byte = 0;
-  const auto lineEnd = [](const char* p, const char* e) { return FindLineEnd<true>(p, e); };
+  const auto lineEnd = [](const char* p, const char* e) { return FindLineEnd(p, e); };
+  const auto blanks = [](const char* p, const char* e) { return SkipBlanks(p, e); };
   int64_t p = begin;
   if (!AtLineBoundary(fd, begin)) {
-    // The line under way started in an earlier range: its end (or a Ctrl-Z) comes first.
-    p = FindForward(fd, begin, end, lineEnd, byte);
+    // The line under way started in an earlier range: its end comes first.
+    p = FindForward(fd, begin, end, lineEnd);
     if (p == end) return lines;
-    if (byte == kEndOfLog) {
-      lines.endOfLog = true;
-      return lines;
-    }
     ++p;
   }
-  p = FindForward(
-      fd, p, end, [](const char* q, const char* e) { return SkipBlanks(q, e); }, byte);
+  p = FindForward(fd, p, end, blanks);
   if (p == end) return lines;
-  if (byte == kEndOfLog) {
-    lines.endOfLog = true;
-    return lines;
-  }
   lines.first = p;
-  if (end >= size || AtLineBoundary(fd, end)) {
-    lines.stop = end;  // blanks at the end of the range are no line
-  } else {
-    lines.stop = FindForward(fd, end, size, lineEnd, byte);
-    lines.endOfLog = lines.stop < size && byte == kEndOfLog;
-  }
+  // Blanks at the end of the range are no line; a line under way there runs to its end.
+  lines.stop = end >= size || AtLineBoundary(fd, end) ? end : FindForward(fd, end, size, lineEnd);
   return lines;
 }
 
-std::unique_ptr<LogInput> OpenLogRange(const std::string& path, LogRange range,
-                                       std::shared_ptr<std::atomic<bool>> endOfLog) {
+std::unique_ptr<LogInput> OpenLogRange(const std::string& path, LogRange range) {
   const std::string_view gz = ".gz";
   if (path == "-" || (path.size() >= gz.size() && path.compare(path.size() - gz.size(), gz.size(), gz) == 0))
     throw Error("a byte range needs an uncompressed regular file, not " + path);
@@ -143,8 +123,7 @@ std::unique_ptr<LogInput> OpenLogRange(const std::string& path, LogRange range,
     ::close(fd);
     throw;
   }
-  if (lines.endOfLog && endOfLog) endOfLog->store(true);
-  return std::make_unique<RangeInput>(fd, lines.first, lines.stop, std::move(endOfLog));
+  return std::make_unique<RangeInput>(fd, lines.first, lines.stop);
 }
 
 bool HasMoreLinesThan(LogInput& input, int64_t n) {
@@ -160,13 +139,11 @@ bool HasMoreLinesThan(LogInput& input, int64_t n) {
       if (!inLine) {
         p = SkipBlanks(p, e);
         if (p == e) break;
-        if (*p == kEndOfLog) return false;
         if (++lines > n) return true;
         inLine = true;
       }
-      p = FindLineEnd<true>(p, e);
+      p = FindLineEnd(p, e);
       if (p == e) break;
-      if (*p == kEndOfLog) return false;
       inLine = false;
       ++p;
     }

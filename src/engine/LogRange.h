@@ -7,14 +7,10 @@
 // to the range before, even when it runs into this one; a line that starts
 // inside runs to its end, even past end. So any cut points (a CR LF split,
 // the middle of a blank run, the middle of a long line) divide the lines
-// without losing or doubling one.
-//
-// The end-of-log byte (Ctrl-Z) ends the whole log, which one range cannot
-// see on its own: a range that meets it says so (RangeLines::endOfLog), and
-// whoever joins the pieces drops the lines of the ranges after it.
+// without losing or doubling one. A range needs no more of the file than
+// the bytes around its two ends to find its lines.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -30,25 +26,21 @@ struct LogRange {
 
 // Where a range's lines lie in the file.
 struct RangeLines {
-  int64_t first = 0;      // offset of the first line that starts in the range
-  int64_t stop = 0;       // offset just past its last line's text; first == stop: no lines
-  bool endOfLog = false;  // a Ctrl-Z ends the log before stop or right at it
+  int64_t first = 0;  // offset of the first line that starts in the range
+  int64_t stop = 0;   // offset just past its last line's text; first == stop: no lines
 };
 
 // Finds the lines of range in the plain file open as fd (size bytes long;
-// end is clamped to size). Reads only around begin and end, not the range
-// itself, so endOfLog here tells only of a Ctrl-Z met there. Throws Error
+// end is clamped to size). Reads only around begin and end. Throws Error
 // with the system's text on a read failure.
 RangeLines LocateRangeLines(int fd, int64_t size, LogRange range);
 
 // Opens the lines of range in the plain file at path: an input of the bytes
 // [first, stop) of LocateRangeLines, which the line rules split into exactly
-// the range's lines. endOfLog (if given) is set when the range meets a
-// Ctrl-Z, around its edges or (as the input is read) inside. Throws Error as
-// LogInput::Open does, and Error("--range needs a plain file, not ...") for
-// a compressed file or anything that is not a regular file.
-std::unique_ptr<LogInput> OpenLogRange(const std::string& path, LogRange range,
-                                       std::shared_ptr<std::atomic<bool>> endOfLog = nullptr);
+// the range's lines. Throws Error as LogInput::Open does, and Error("a byte
+// range needs an uncompressed regular file, not ...") for standard input, a
+// compressed file or anything else that is not a regular file.
+std::unique_ptr<LogInput> OpenLogRange(const std::string& path, LogRange range);
 
 // True when the line rules find more than n lines in input; reads only as
 // far as it takes to know (never keeping a line in memory).

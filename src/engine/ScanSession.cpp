@@ -1,7 +1,11 @@
 #include "engine/ScanSession.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <chrono>
 #include <exception>
+#include <future>
 #include <optional>
 #include <thread>
 #include <unordered_map>
@@ -38,18 +42,19 @@ struct Sample {
   std::unique_ptr<LogInput> loopInput;
 };
 
-std::vector<std::string> SixPhysicalLines(std::string_view bytes) {
-  LogReader sample(LogInput::FromMemory(std::string(bytes)), 1 << 16);
+LineList SixPhysicalLines(std::unique_ptr<LogInput> input, size_t maxLine) {
+  LogReader sample(std::move(input), 1 << 16);
   std::vector<std::string> lines;
-  for (int i = 0; i < 6; ++i) lines.push_back(sample.ReadPhysicalLine());
-  return lines;
+  for (int i = 0; i < 6; ++i) lines.push_back(sample.ReadPhysicalLine(maxLine));
+  return LineList(std::move(lines));
 }
 
-LineList SixPhysicalLinesOf(const std::string& path) {
-  LogReader reader(LogInput::Open(path), 1 << 16);
-  std::vector<std::string> lines;
-  for (int i = 0; i < 6; ++i) lines.push_back(reader.ReadPhysicalLine());
-  return LineList(std::move(lines));
+// A log that can be read only once (standard input, a pipe, a terminal) is
+// read once: its start is kept in memory for the sample.
+bool ReadOnce(const std::string& path) {
+  if (path == "-") return true;
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
 }
 
 }  // namespace
@@ -115,7 +120,6 @@ ScanOutcome ScanSession::Run(const ScanRequest& request) {
       request.threads ? request.threads : std::max(1u, std::thread::hardware_concurrency());
   cancelRequested_ = false;
   lineNumber_ = 0;
-  rangeEndedLog_.reset();
   sink_.Progress(0, 0);
   sink_.PhaseChanged(ScanPhase::kCompiling);
   sources_.Clear();
@@ -130,27 +134,34 @@ ScanOutcome ScanSession::Run(const ScanRequest& request) {
   sink_.AlertsCleared();
 
   sink_.PhaseChanged(ScanPhase::kCounting);
-  const bool fromStdin = request.logPath == "-";
+  auto finishCanceled = [this] {
+    sink_.PhaseChanged(ScanPhase::kCanceled);
+    sink_.Pump();
+    return ScanOutcome::kCanceled;
+  };
   Sample sample;
-  if (fromStdin) {
-    // One pass only: the start is kept in memory for the sample.
-    auto input = LogInput::Open(request.logPath);
-    LogStart start = ReadLogStart(*input, 6);
-    if (start.lines >= 6) sample.lines = LineList(SixPhysicalLines(start.bytes));
-    sample.loopInput = LogInput::FromMemory(std::move(start.bytes), std::move(input));
-  } else if (request.range) {
+  if (request.range) {
     // A piece of a larger scan: the whole file's format check, then only the range's lines.
-    rangeEndedLog_ = std::make_shared<std::atomic<bool>>(false);
-    sample.loopInput = OpenLogRange(request.logPath, *request.range, rangeEndedLog_);
+    sample.loopInput = OpenLogRange(request.logPath, *request.range);
     sink_.PhaseChanged(ScanPhase::kSampling);
     if (HasMoreLinesThan(*LogInput::Open(request.logPath), 5))
-      sample.lines = SixPhysicalLinesOf(request.logPath);
+      sample.lines = SixPhysicalLines(LogInput::Open(request.logPath), request.maxLine);
+  } else if (ReadOnce(request.logPath)) {
+    // One pass only: the start is kept in memory for the sample.
+    auto input = LogInput::Open(request.logPath, &cancelRequested_);
+    LogStart start = ReadLogStart(*input, 6, std::max(request.maxLine, kDefaultMaxLine));
+    if (cancelRequested_) return finishCanceled();
+    if (start.lines >= 6) sample.lines = SixPhysicalLines(LogInput::FromMemory(start.bytes), request.maxLine);
+    sample.loopInput = LogInput::FromMemory(std::move(start.bytes), std::move(input));
   } else {
-    sample.lineTotal = CountLinesInFile(request.logPath, threads);
+    sample.lineTotal = CountWhilePumping(request.logPath, threads);
+    if (cancelRequested_) return finishCanceled();
     sink_.PhaseChanged(ScanPhase::kSampling);
-    if (sample.lineTotal > 5) sample.lines = SixPhysicalLinesOf(request.logPath);
+    if (sample.lineTotal > 5)
+      sample.lines = SixPhysicalLines(LogInput::Open(request.logPath), request.maxLine);
     sample.loopInput = LogInput::Open(request.logPath);
   }
+  sample.loopInput = LogInput::Bounded(std::move(sample.loopInput), request.maxLine);
 
   FieldMap map = request.fieldMap;
   if (sample.lines.Count() == 6) {
@@ -188,12 +199,7 @@ ScanOutcome ScanSession::Run(const ScanRequest& request) {
   CheckedLines lines(std::move(sample.loopInput), checker, map, threads);
   auto whileWaiting = [this] {
     if (sink_.PumpWhileWaiting() == SinkReply::kStop) cancelRequested_ = true;
-    return cancelRequested_;
-  };
-  auto finishCanceled = [this] {
-    sink_.PhaseChanged(ScanPhase::kCanceled);
-    sink_.Pump();
-    return ScanOutcome::kCanceled;
+    return cancelRequested_.load();
   };
   int64_t position = 0;
   while (const CheckedBlock* block = lines.Next(whileWaiting)) {
@@ -219,6 +225,16 @@ ScanOutcome ScanSession::Run(const ScanRequest& request) {
   if (lines.Abandoned() || cancelRequested_) return finishCanceled();
   sink_.PhaseChanged(ScanPhase::kDone);
   return ScanOutcome::kCompleted;
+}
+
+int64_t ScanSession::CountWhilePumping(const std::string& path, unsigned threads) {
+  // The count runs beside this thread, which lets the sink's events run (a
+  // Stop among them) until it is done.
+  auto count =
+      std::async(std::launch::async, [&] { return CountLinesInFile(path, threads, &cancelRequested_); });
+  while (count.wait_for(std::chrono::milliseconds(15)) != std::future_status::ready)
+    if (sink_.PumpWhileWaiting() == SinkReply::kStop) Stop();
+  return count.get();
 }
 
 SinkReply ScanSession::RecordAlert(std::string_view line, std::string_view description, StatusLookup& status,

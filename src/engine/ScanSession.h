@@ -26,6 +26,7 @@
 
 #include "engine/AlertList.h"
 #include "engine/FieldMap.h"
+#include "engine/LineRules.h"
 #include "engine/LogRange.h"
 #include "engine/SignatureStore.h"
 #include "engine/SourceRegistry.h"
@@ -42,6 +43,7 @@ struct ScanRequest {
   bool knownPaths = false;                    // also run the known-path lookup
   std::string programFolder;                  // "Defdoc.cfg" lives here; ends in "/"
   unsigned threads = 0;                       // checking threads; 0: one per core
+  size_t maxLine = kDefaultMaxLine;  // bytes of a line that are kept and checked; the rest is skipped
   // Only the lines that start in this byte range of a plain file (see
   // engine/LogRange.h). The format check still samples the file's start, as
   // a scan of the whole file would; the line count is not taken (the
@@ -144,9 +146,10 @@ class ScanSession {
   // ...), a missing "Defdoc.cfg" ("Cannot open file ...") and a malformed or
   // missing container; what was found before the error stays.
   ScanOutcome Start(const ScanRequest& request);
-  // Asks the running scan to end as canceled at its next line; no effect
-  // when none runs.
-  void Stop() { cancelRequested_ = true; }
+  // Asks the running scan to end as canceled at its next line (or soon, in
+  // the count pass); no effect when none runs. Safe from any thread and
+  // from a signal handler.
+  void Stop() { cancelRequested_.store(true, std::memory_order_relaxed); }
 
   bool Scanning() const { return scanning_; }
   // The alerts and the sources list of the last scan (or the running one).
@@ -155,12 +158,10 @@ class ScanSession {
   // The number of the line being checked (1 for the first line read),
   // counting on past the progress maximum; valid during and after a scan.
   int64_t LineNumber() const { return lineNumber_; }
-  // After a scan of a range: true when the log ends (Ctrl-Z) inside it or
-  // right after its last line, so no later range holds lines of the log.
-  bool RangeEndedLog() const { return rangeEndedLog_ && rangeEndedLog_->load(); }
 
  private:
   ScanOutcome Run(const ScanRequest& request);
+  int64_t CountWhilePumping(const std::string& path, unsigned threads);
   SinkReply RecordAlert(std::string_view line, std::string_view description, struct StatusLookup& status,
                         const FieldMap& map);
   void RegisterSource(const std::string& address);
@@ -172,9 +173,8 @@ class ScanSession {
   AlertList alerts_;
   SourceRegistry sources_;
   bool scanning_ = false;
-  bool cancelRequested_ = false;
+  std::atomic<bool> cancelRequested_{false};
   int64_t lineNumber_ = 0;
-  std::shared_ptr<std::atomic<bool>> rangeEndedLog_;
 };
 
 }  // namespace tervane

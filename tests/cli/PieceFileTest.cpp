@@ -24,7 +24,6 @@ Piece SamplePiece() {
   piece.range = LogRange{4096, -1};
   piece.fellBack = true;
   piece.lines = 1234567890123;
-  piece.endOfLog = true;
   std::string everyByte;
   for (int b = 0; b < 256; ++b) everyByte += static_cast<char>(b);
   piece.alerts.push_back(
@@ -43,7 +42,6 @@ TEST(PieceFile, ReadsBackWhatItWrote) {
   EXPECT_EQ(back.range.end, -1);
   EXPECT_EQ(back.outcome, Piece::Outcome::kCompleted);
   EXPECT_TRUE(back.fellBack);
-  EXPECT_TRUE(back.endOfLog);
   EXPECT_EQ(back.lines, piece.lines);
   ASSERT_EQ(back.alerts.size(), 2u);
   for (size_t i = 0; i < 2; ++i) {

@@ -148,7 +148,7 @@ class ClusterTest(unittest.TestCase):
         self.assertSameAsOneScan(log, "--piece-size", str(size), "--exact-cuts")
         self.assertSameAsOneScan(log, "--piece-size", "2K")  # cuts moved after a line end
 
-    def test_end_of_log_byte_in_a_middle_piece(self):
+    def test_ctrl_z_bytes_in_the_pieces(self):
         data = make_log(120, 2)
         log = self.write("ctrlz.log", data[:4000] + b"\x1a" + data[4000:])
         self.assertSameAsOneScan(log, "--piece-size", "700", "--exact-cuts")

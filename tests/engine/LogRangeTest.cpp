@@ -16,15 +16,12 @@ std::vector<std::string> ReadLines(std::unique_ptr<LogInput> input) {
   return lines;
 }
 
-// The lines of the pieces cut at cuts, put together as a driver does: in
-// order, none after the piece that met the end of the log.
+// The lines of the pieces cut at cuts, one after the other.
 std::vector<std::string> PiecedLines(const std::string& path, const std::vector<int64_t>& cuts) {
   std::vector<std::string> lines;
   for (size_t i = 0; i + 1 < cuts.size(); ++i) {
-    auto endOfLog = std::make_shared<std::atomic<bool>>(false);
-    std::vector<std::string> piece = ReadLines(OpenLogRange(path, LogRange{cuts[i], cuts[i + 1]}, endOfLog));
+    std::vector<std::string> piece = ReadLines(OpenLogRange(path, LogRange{cuts[i], cuts[i + 1]}));
     lines.insert(lines.end(), piece.begin(), piece.end());
-    if (endOfLog->load()) break;
   }
   return lines;
 }
@@ -91,22 +88,20 @@ TEST(LogRange, RefusesWhatHasNoByteRanges) {
 }
 
 TEST(LogRange, HasMoreLinesThanCountsLikeTheReader) {
-  struct Case {
-    std::string bytes;
-    int64_t n;
-    bool more;
-  } cases[] = {
-      {"a\nb\nc\nd\ne\nf", 5, true},
-      {"a\nb\nc\nd\ne\n", 5, false},
-      {"a\n\n\n b\r\n\r\nc", 2, true},
-      {"a\nb\x1a\nc\nd", 2, false},
-      {"a\r\n\r\n\r\n  \t", 1, false},
-      {"", 0, false},
-      {std::string(200000, 'x') + "\ny", 1, true},
+  const std::string logs[] = {
+      "a\nb\nc\nd\ne\nf",
+      "a\nb\nc\nd\ne\n",
+      "a\n\n\n b\r\n\r\nc",
+      "a\nb\x1a\nc\nd",
+      "a\r\n\r\n\r\n  \t",
+      "",
+      std::string(200000, 'x') + "\ny",
   };
-  for (const Case& c : cases) {
-    auto input = LogInput::FromMemory(c.bytes);
-    EXPECT_EQ(HasMoreLinesThan(*input, c.n), c.more) << c.bytes.substr(0, 20) << " n " << c.n;
+  for (const std::string& log : logs) {
+    const int64_t lines = CountLines(*LogInput::FromMemory(log));
+    for (int64_t n = 0; n <= lines + 1; ++n)
+      EXPECT_EQ(HasMoreLinesThan(*LogInput::FromMemory(log), n), lines > n)
+          << log.substr(0, 20) << " n " << n;
   }
 }
 
