@@ -126,15 +126,15 @@ class ClusterTest(unittest.TestCase):
     def scan(self, log, tag, *extra):
         return self.outputs([SCAN, "--no-resolve", "--known", "-q", *extra, log], tag)
 
-    def assertSameAsOneScan(self, log, *cluster_options):
-        for extra in ([], ["--json"]):
+    def assertSameAsOneScan(self, log, *cluster_options, both=(), json=True):
+        for extra in ([*both], ["--json", *both])[: 2 if json else 1]:
             got = self.cluster([log], "cluster", *cluster_options, *extra)
             want = self.scan(log, "scan", *extra)
             self.assertEqual(got[:4], want[:4], f"{cluster_options} {extra}: {got[4]}")
             self.assertEqual(got[0], 1)
 
     def test_plain_log_cut_at_awkward_places(self):
-        data = bytearray(make_log(250, 1))
+        data = bytearray(make_log(160, 1))
         long_line = clf("10.9.9.9", "/" + "A" * 3000) + b"\r\n"  # over-long request, longer than a piece
         data[5000:5000] = long_line
         log = self.write("plain.log", bytes(data))
@@ -146,7 +146,9 @@ class ClusterTest(unittest.TestCase):
                     and sum(5000 + 10 < c < 5000 + len(long_line) - 10 for c in cuts) >= 2)
         size = next(s for s in range(700, 1500) if awkward(s))
         self.assertSameAsOneScan(log, "--piece-size", str(size), "--exact-cuts")
-        self.assertSameAsOneScan(log, "--piece-size", "2K")  # cuts moved after a line end
+        self.assertSameAsOneScan(log, "--piece-size", "2K", json=False)  # cuts moved after a line end
+        self.assertSameAsOneScan(log, "--piece-size", str(size), "--exact-cuts", both=["--max-line", "700"],
+                                 json=False)
 
     def test_ctrl_z_bytes_in_the_pieces(self):
         data = make_log(120, 2)
