@@ -230,9 +230,10 @@ void ScanSession::Scan(const std::string& logPath, bool usevdb) {
 void ScanSession::RecordAlert(std::string_view line, std::string_view description, StatusLookup& status) {
   const FieldMap& m = state.fieldMap;
   std::string_view ip = LineField(line, m.ip);
+  std::string_view code = LineField(line, m.status);
   size_t index = state.ResultLines.Add(LineField(line, m.date), LineField(line, m.time), ip, LineField(line, m.method),
                                        LineField(line, m.request), LineField(line, m.version), description,
-                                       status.Get(LineField(line, m.status)));
+                                       status.Get(code), code);
   host_.AlertRecorded(index);
   RegisterSource(std::string(ip));
   host_.SetStatusText(0, "Attemped Attacks: " + std::to_string(state.ResultLines.Count()));

@@ -148,13 +148,15 @@ bool FilterMatcher::Matches(size_t row) const {
 }
 
 std::vector<uint32_t> SelectRows(const AlertTable& table, const AlertFilter& filter, unsigned threads) {
-  const size_t count = table.Count();
-  std::vector<uint32_t> rows;
-  if (filter.Empty()) {
-    rows.resize(count);
-    for (size_t i = 0; i < count; ++i) rows[i] = static_cast<uint32_t>(i);
-    return rows;
-  }
+  std::vector<uint32_t> all(table.Count());
+  for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<uint32_t>(i);
+  return filter.Empty() ? all : FilterRows(table, all, filter, threads);
+}
+
+std::vector<uint32_t> FilterRows(const AlertTable& table, const std::vector<uint32_t>& base,
+                                 const AlertFilter& filter, unsigned threads) {
+  if (filter.Empty()) return base;
+  const size_t count = base.size();
   FilterMatcher matcher(filter, table);
   if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
   // Below some tens of thousands of rows a thread costs more than it saves.
@@ -162,13 +164,14 @@ std::vector<uint32_t> SelectRows(const AlertTable& table, const AlertFilter& fil
   std::vector<std::vector<uint32_t>> parts(threads);
   auto work = [&](unsigned part) {
     size_t begin = count * part / threads, end = count * (part + 1) / threads;
-    for (size_t i = begin; i < end; ++i)
-      if (matcher.Matches(i)) parts[part].push_back(static_cast<uint32_t>(i));
+    for (size_t k = begin; k < end; ++k)
+      if (matcher.Matches(base[k])) parts[part].push_back(base[k]);
   };
   std::vector<std::thread> pool;
   for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work, t);
   work(0);
   for (std::thread& t : pool) t.join();
+  std::vector<uint32_t> rows;
   for (const auto& part : parts) rows.insert(rows.end(), part.begin(), part.end());
   return rows;
 }

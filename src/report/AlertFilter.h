@@ -65,6 +65,9 @@ class FilterMatcher {
 // The rows of table that pass the filter, in table order. The work is split
 // over up to `threads` threads (0: as many as the machine has).
 std::vector<uint32_t> SelectRows(const AlertTable& table, const AlertFilter& filter, unsigned threads = 0);
+// The same over the rows of base (in their order) only.
+std::vector<uint32_t> FilterRows(const AlertTable& table, const std::vector<uint32_t>& base,
+                                 const AlertFilter& filter, unsigned threads = 0);
 
 // True when needle occurs in haystack with ASCII letter case ignored; needle
 // must already be lower-cased. An empty needle always occurs.
