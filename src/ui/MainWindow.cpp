@@ -23,6 +23,8 @@
 #include <exception>
 
 #include "profiles/FormatProfiles.h"
+#include "report/ScanAlerts.h"
+#include "ui/AnalysisWindow.h"
 #include "ui/CreditsWindow.h"
 #include "ui/Icons.h"
 #include "ui/ReportModel.h"
@@ -179,11 +181,14 @@ void MainWindow::CreateMenu() {
   Log1->menuAction()->setObjectName(QStringLiteral("Log1Action"));
   Open1 = Named(Log1->addAction(Latin(kOpenItem)), "Open1");
   SaveAs1 = Named(Log1->addAction(Latin(kSaveAsItem)), "SaveAs1");
+  Analysis1 = Named(Log1->addAction(Latin(kAnalysisItem)), "Analysis1");
+  Analysis1->setEnabled(false);
   Named(Log1->addSeparator(), "N1");
   Exit1 = Named(Log1->addAction(Latin(kExitItem)), "Exit1");
   Credits1 = Named(menuBar()->addAction(Latin(kCreditsItem)), "Credits1");
   connect(Open1, &QAction::triggered, this, &MainWindow::Open1Click);
   connect(SaveAs1, &QAction::triggered, this, &MainWindow::SaveAs1Click);
+  connect(Analysis1, &QAction::triggered, this, &MainWindow::Analysis1Click);
   connect(Exit1, &QAction::triggered, this, &MainWindow::Exit1Click);
   connect(Credits1, &QAction::triggered, this, &MainWindow::Credits1Click);
 }
@@ -338,6 +343,21 @@ void MainWindow::SaveAs1Click() {
 
 void MainWindow::Exit1Click() { close(); }
 
+void MainWindow::Analysis1Click() {
+  if (session_.Scanning() || session_.state.ResultLines.Empty()) return;
+  SyncView();
+  if (!analysis_) analysis_ = new AnalysisWindow(programDir_, dialogs_, this);
+  report::AlertTable table;
+  report::AddScanAlerts(session_.state.ResultLines, logFileName_.toLocal8Bit().toStdString(), table);
+  std::vector<std::string> entries;
+  for (size_t i = 0; i < session_.state.Sources.Count(); ++i)
+    entries.push_back(session_.state.Sources.Entry(i));
+  analysis_->SetAlerts(std::move(table), report::HostNamesFromEntries(entries));
+  analysis_->show();
+  analysis_->raise();
+  analysis_->activateWindow();
+}
+
 void MainWindow::Credits1Click() {
   if (form2_) form2_->hide();
   if (form3_) form3_->ShowWindow();
@@ -467,6 +487,7 @@ void MainWindow::SetScanControls(bool scanning) {
   Button1->setEnabled(!scanning);
   Button2->setEnabled(scanning);
   Log1->menuAction()->setEnabled(!scanning);
+  Analysis1->setEnabled(!scanning && !session_.state.ResultLines.Empty());
   for (QWidget* control :
        {static_cast<QWidget*>(rxopen), static_cast<QWidget*>(rxsave), static_cast<QWidget*>(rxipds),
         static_cast<QWidget*>(usevdb), static_cast<QWidget*>(Label2), static_cast<QWidget*>(ComboBox1)})

@@ -28,6 +28,7 @@ class QToolButton;
 
 namespace tervane::ui {
 
+class AnalysisWindow;
 class CreditsWindow;
 class ReportModel;
 class SourcesWindow;
@@ -64,6 +65,11 @@ class MainWindow : public QMainWindow, private ScanHost {
   void Button1Click();
   void Button2Click();
   void ComboBox1Change();
+  // "&Analysis...": the Analysis window over the last scan's alerts (enabled
+  // once a scan has results, outside a scan).
+  void Analysis1Click();
+  // The Analysis window, once Analysis1Click created it.
+  AnalysisWindow* Analysis() { return analysis_; }
 
  signals:
   // The operator answered Yes to the quit question and no scan handler is
@@ -109,6 +115,7 @@ class MainWindow : public QMainWindow, private ScanHost {
   std::unique_ptr<ReportModel> report_;
   SourcesWindow* form2_ = nullptr;
   CreditsWindow* form3_ = nullptr;
+  AnalysisWindow* analysis_ = nullptr;
   QString logFileName_;
   int selectedEntry_ = -1;  // the format choice's selected entry, -1 after typing
   bool quitAfterScan_ = false;
@@ -127,6 +134,7 @@ class MainWindow : public QMainWindow, private ScanHost {
   QMenu* Log1 = nullptr;
   QAction* Open1 = nullptr;
   QAction* SaveAs1 = nullptr;
+  QAction* Analysis1 = nullptr;
   QAction* Exit1 = nullptr;
   QAction* Credits1 = nullptr;
   QToolButton* rxopen = nullptr;
