@@ -3,7 +3,7 @@
 # nothing is fetched when everything is there already).
 set -euo pipefail
 packages=(cmake g++ make pkg-config zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
-          qt6-base-dev libgl-dev qt6-charts-dev libqt6opengl6-dev clang python3
+          qt6-base-dev libgl-dev qt6-charts-dev libqt6opengl6-dev clang clang-format python3
           # the HTML report's test opens it in a headless browser
           chromium)
 # Optional: screenshots under Xvfb, and the tools bench/scan-speed compares with.

@@ -68,8 +68,7 @@ std::string_view AlertList::StatusCode(size_t index) const {
   return std::string_view(r.text).substr(r.codeStart);
 }
 
-std::string AlertList::ResultLine(size_t index) const {
-  AlertCells c = Cells(index);
+std::string ResultLine(const AlertCells& c) {
   std::string line;
   line.reserve(c.dateTime.size() + c.ip.size() + c.request.size() + c.description.size() + c.status.size() +
                12);
@@ -77,6 +76,8 @@ std::string AlertList::ResultLine(size_t index) const {
   line.append(" - ").append(c.description).append(" - ").append(c.status);
   return line;
 }
+
+std::string AlertList::ResultLine(size_t index) const { return tervane::ResultLine(Cells(index)); }
 
 std::string AlertList::ToBytes() const {
   std::string out;
