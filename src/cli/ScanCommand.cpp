@@ -2,15 +2,18 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <unordered_set>
 
 #include "engine/ProgramFolder.h"
 #include "engine/ScanSession.h"
 #include "engine/Text.h"
 #include "profiles/FormatProfiles.h"
+#include "report/LogSet.h"
 #include "signatures/ContainerStore.h"
 
 namespace tervane::cli {
@@ -60,8 +63,20 @@ void AppendJsonString(std::string& out, std::string_view text) {
 // The command line's face of the scan: alerts to out, status and progress to err.
 class ConsoleSink : public ScanSink {
  public:
-  ConsoleSink(const ScanOptions& options, FILE* out, FILE* err)
-      : options_(options), out_(out), err_(err), outTty_(isatty(fileno(out))), errTty_(isatty(fileno(err))) {}
+  // report: the run's filters and outputs, or null when none applies.
+  ConsoleSink(const ScanOptions& options, FILE* out, FILE* err, RunReport* report)
+      : options_(options),
+        out_(out),
+        err_(err),
+        outTty_(isatty(fileno(out))),
+        errTty_(isatty(fileno(err))),
+        report_(report) {}
+
+  // The log being scanned; named in JSON lines when the run has several.
+  void SetFile(const std::string& file, bool named) {
+    file_ = file;
+    fileNamed_ = named;
+  }
 
   bool Interrupted() const { return interrupted_; }
 
@@ -97,6 +112,12 @@ class ConsoleSink : public ScanSink {
     std::fprintf(err_, "%s\n", message.c_str());
   }
   SinkReply AlertRecorded(const Alert& alert) override {
+    if (report_) {
+      const AlertCells& c = alert.cells;
+      if (!report_->Add({c.dateTime, c.ip, c.request, c.description, c.status, alert.statusCode, file_}))
+        return SinkReply::kContinue;
+    }
+    if (options_.report.summary) return SinkReply::kContinue;  // the summary replaces the lines
     std::string line;
     if (options_.json) {
       line = "{\"line\": " + std::to_string(alert.lineNumber);
@@ -106,6 +127,10 @@ class ConsoleSink : public ScanSink {
         line += names[i];
         line += "\": ";
         AppendJsonString(line, alert.cells[i]);
+      }
+      if (fileNamed_) {
+        line += ", \"file\": ";
+        AppendJsonString(line, file_);
       }
       line += "}\n";
     } else {
@@ -157,6 +182,9 @@ class ConsoleSink : public ScanSink {
   FILE* out_;
   FILE* err_;
   bool outTty_, errTty_;
+  RunReport* report_;
+  std::string file_;
+  bool fileNamed_ = false;
   bool interrupted_ = false, progressShown_ = false;
   std::string lastStatus_;
   int64_t lines_ = 0;
@@ -180,12 +208,15 @@ void SigintHandler(int) {
 void RequestInterrupt() { interruptRequested.store(true); }
 
 std::string ScanUsage() {
-  return R"(Usage: tervane-scan [options] LOG
-Scans a web-server access log for attack attempts and prints one result line
+  return R"(Usage: tervane-scan [options] LOG...
+Scans web-server access logs for attack attempts and prints one result line
 per alert:
   DATE TIME - IP - METHOD REQUEST VERSION - DESCRIPTION - STATUS
 LOG "-" reads standard input (then without a line count); a name ending in
-".gz" is decompressed on the fly.
+".gz" is decompressed on the fly. A folder stands for the files in it. The
+logs of a rotated set (access.log, access.log.1, access.log.2.gz, ...) are
+read oldest first; with several logs, a log that cannot be read or does not
+fit the format is reported and the others are still scanned.
 
 Options:
   --format NAME      the log format: a profile of the Conf folder beside the
@@ -204,6 +235,9 @@ Options:
   -q, --quiet        no status texts or progress on standard error
   --timing           show the seconds since start beside each status text
   -h, --help         show this help
+
+)" + std::string(ReportUsage()) +
+         R"(
 
 Standard error carries the status texts ("Analyzing log...", "Completed."),
 a progress line when it is a terminal, and error messages.
@@ -262,14 +296,16 @@ ScanOptions ParseScanOptions(const std::vector<std::string>& args) {
       options.quiet = true;
     } else if (a == "-h" || a == "--help") {
       options.help = true;
+    } else if (ParseReportOption(args, i, options.report)) {
     } else {
       throw Error("unknown option " + a + " (see --help)");
     }
   }
   if (options.help || options.listFormats) return options;
-  if (positional.size() != 1)
-    throw Error(positional.empty() ? "no log named (see --help)" : "more than one log named");
-  options.logPath = positional[0];
+  if (positional.empty()) throw Error("no log named (see --help)");
+  if (std::count(positional.begin(), positional.end(), "-") > 1)
+    throw Error("standard input named more than once");
+  options.logPaths = positional;
   return options;
 }
 
@@ -288,7 +324,6 @@ int RunScan(const ScanOptions& options, FILE* out, FILE* err) {
   }
 
   ScanRequest request;
-  request.logPath = options.logPath;
   request.knownPaths = options.known;
   request.programFolder = programDir;
   request.threads = options.threads;
@@ -310,7 +345,14 @@ int RunScan(const ScanOptions& options, FILE* out, FILE* err) {
     LoadProfile(programDir, options.format, request.fieldMap);
   }
 
-  ConsoleSink sink(options, out, err);
+  // Filters and allow-lists are checked before any log is read.
+  RunReport report(options.report, programDir);
+  const bool analysing = options.report.KeepsAlerts() || options.report.Filters() || report.AllowRules() > 0;
+  const std::vector<std::string> logs = report::ExpandLogArguments(options.logPaths);
+  if (logs.empty()) throw Error("no log found in " + options.logPaths.front());
+  const bool several = logs.size() > 1;
+
+  ConsoleSink sink(options, out, err, analysing ? &report : nullptr);
   ContainerSignatureStore store(programDir);
   SystemResolver systemResolver;
   NoResolver noResolver;
@@ -323,16 +365,59 @@ int RunScan(const ScanOptions& options, FILE* out, FILE* err) {
     ~RestoreSignal() { std::signal(SIGINT, handler); }
   } restore{previous};
 
-  const ScanOutcome outcome = session.Start(request);
-  sink.Finish();
+  // Each log is its own scan; the results and the sources of all of them are
+  // gathered here (a scan starts both afresh).
+  std::string results;
+  SourceRegistry sources;
+  std::unordered_set<std::string> seen;  // addresses in sources, lower-cased
+  size_t alerts = 0;
+  bool failed = false, canceled = false;
+  for (size_t k = 0; k < logs.size() && !canceled; ++k) {
+    request.logPath = logs[k];
+    sink.SetFile(logs[k], several);
+    if (several && !options.quiet)
+      std::fprintf(err, "%s (%zu of %zu)\n", logs[k].c_str(), k + 1, logs.size());
+    ScanOutcome outcome;
+    try {
+      outcome = session.Start(request);
+    } catch (const Error& e) {
+      if (!several) throw;
+      sink.Finish();
+      std::fprintf(err, "%s: %s\n", logs[k].c_str(), DisplayErrorText(e.what()).c_str());
+      failed = true;
+      continue;
+    }
+    sink.Finish();
+    // A format error checks nothing: it is a failure, and for a single log nothing is written.
+    if (outcome == ScanOutcome::kFormatError) {
+      if (!several) return kFailure;
+      failed = true;
+      continue;
+    }
+    canceled = outcome == ScanOutcome::kCanceled;
+    alerts += session.Alerts().Count();
+    if (!options.resultsPath.empty()) results += session.Alerts().ToBytes();
+    for (size_t i = 0; i < session.Sources().Count(); ++i) {
+      const std::string& entry = session.Sources().Entry(i);
+      if (seen.insert(LowerCase(entry.substr(0, entry.find(" - ")))).second) sources.AddEntry(entry);
+    }
+  }
 
-  // A format error checks nothing: it is a failure, and nothing is written.
-  if (outcome == ScanOutcome::kFormatError) return kFailure;
-  if (!options.resultsPath.empty()) session.Alerts().SaveToFile(options.resultsPath);
-  if (!options.sourcesPath.empty()) session.Sources().SaveToFile(options.sourcesPath);
-  if (!options.quiet) std::fprintf(err, "%s\n", session.Sources().CountLabel().c_str());
-  if (outcome == ScanOutcome::kCanceled) return kInterrupted;
-  return session.Alerts().Empty() ? kNoAlerts : kAlerts;
+  if (!options.resultsPath.empty()) WriteWholeFile(options.resultsPath, results);
+  if (!options.sourcesPath.empty()) sources.SaveToFile(options.sourcesPath);
+  std::vector<std::string> entries;
+  for (size_t i = 0; i < sources.Count(); ++i) entries.push_back(sources.Entry(i));
+  report.Finish(entries, out);
+  std::fflush(out);
+  if (!options.quiet) {
+    std::fprintf(err, "%s\n", sources.CountLabel().c_str());
+    if (report.Suppressed() > 0)
+      std::fprintf(err, "%zu alert(s) suppressed by the allow-list\n", report.Suppressed());
+  }
+  if (canceled) return kInterrupted;
+  if (failed) return kFailure;
+  const size_t reported = analysing ? report.Reported() : alerts;
+  return reported == 0 ? kNoAlerts : kAlerts;
 }
 
 }  // namespace tervane::cli

@@ -8,11 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "cli/RunReport.h"
+
 namespace tervane::cli {
 
 struct ScanOptions {
-  std::string logPath;  // "-" for standard input
-  std::string format;   // a discovered profile's name, or "" for the default
+  // The logs and folders named, as given ("-" for standard input); the run
+  // expands folders and puts rotated sets oldest first.
+  std::vector<std::string> logPaths;
+  std::string format;  // a discovered profile's name, or "" for the default
   bool listFormats = false;
   bool known = false;       // "&Use Known Attack Signatures"
   std::string resultsPath;  // write the results file here
@@ -24,6 +28,7 @@ struct ScanOptions {
   bool timing = false;   // status texts with the seconds since start
   unsigned threads = 0;  // 0: all cores
   bool help = false;
+  ReportOptions report;  // filters, allow-lists, --summary, --html, --csv
 };
 
 // Exit statuses.

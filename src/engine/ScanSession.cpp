@@ -236,7 +236,8 @@ SinkReply ScanSession::RecordAlert(std::string_view line, std::string_view descr
   size_t index = alerts_.Add(LineField(line, m.date), LineField(line, m.time), ip, LineField(line, m.method),
                              LineField(line, m.request), LineField(line, m.version), description,
                              status.Get(code), code);
-  const SinkReply reply = sink_.AlertRecorded(Alert{index, lineNumber_, alerts_.Cells(index)});
+  const SinkReply reply =
+      sink_.AlertRecorded(Alert{index, lineNumber_, alerts_.Cells(index), alerts_.StatusCode(index)});
   RegisterSource(std::string(ip));
   return reply;
 }

@@ -134,8 +134,17 @@ bool FilterMatcher::Matches(size_t row) const {
     if (!in) return false;
   }
   if (!filter_.descriptions.empty()) {
-    uint32_t id = table_.DescriptionId(row);
-    if (id >= descriptionAllowed_.size() || !descriptionAllowed_[id]) return false;
+    const uint32_t id = table_.DescriptionId(row);
+    if (id < descriptionAllowed_.size()) {
+      if (!descriptionAllowed_[id]) return false;
+    } else {
+      // A description first added after the matcher was made (rows that
+      // stream in during a scan): compared by name.
+      bool allowed = false;
+      for (const std::string& wanted : filter_.descriptions)
+        allowed = allowed || EqualIgnoringCase(table_.Descriptions()[id], wanted);
+      if (!allowed) return false;
+    }
   }
   if (!filter_.sources.empty()) {
     std::optional<Address> address = ParseAddress(table_.Row(row).ip);

@@ -51,7 +51,8 @@ void ParseDescriptionList(std::string_view text, AlertFilter& filter);
 // Prepares the filter's conditions once for many rows of one table.
 class FilterMatcher {
  public:
-  // table must outlive the matcher and keep its rows.
+  // filter and table must outlive the matcher; rows added to the table later
+  // are matched too.
   FilterMatcher(const AlertFilter& filter, const AlertTable& table);
   bool Matches(size_t row) const;
 
