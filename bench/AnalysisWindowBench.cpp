@@ -74,16 +74,16 @@ void BM_WindowFilterSourceAndTime(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowFilterSourceAndTime)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+void BM_OpenWindow(benchmark::State& state) {
+  for (auto _ : state) Window().SetAlerts(bench::MillionAlerts());
+}
+BENCHMARK(BM_OpenWindow)->Unit(benchmark::kMillisecond)->Iterations(2);
+
 void BM_ModelSort(benchmark::State& state) {
   ui::AnalysisModel& model = Window().Model();
   for (auto _ : state) model.sort(static_cast<int>(state.range(0)), Qt::DescendingOrder);
 }
 BENCHMARK(BM_ModelSort)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-void BM_OpenWindow(benchmark::State& state) {
-  for (auto _ : state) Window().SetAlerts(bench::MillionAlerts());
-}
-BENCHMARK(BM_OpenWindow)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 

@@ -118,6 +118,18 @@ FilterMatcher::FilterMatcher(const AlertFilter& filter, const AlertTable& table)
       for (const std::string& wanted : filter.descriptions)
         if (EqualIgnoringCase(names[id], wanted)) descriptionAllowed_[id] = true;
   }
+  if (!filter.sources.empty()) {
+    sourceAllowed_.resize(table.SourceCount());
+    for (uint32_t id = 0; id < sourceAllowed_.size(); ++id) sourceAllowed_[id] = SourceInside(id);
+  }
+}
+
+bool FilterMatcher::SourceInside(uint32_t id) const {
+  const std::optional<Address>& address = table_.SourceAddress(id);
+  if (!address) return false;
+  for (const AddressRange& range : filter_.sources)
+    if (range.Contains(*address)) return true;
+  return false;
 }
 
 bool FilterMatcher::Matches(size_t row) const {
@@ -147,11 +159,12 @@ bool FilterMatcher::Matches(size_t row) const {
     }
   }
   if (!filter_.sources.empty()) {
-    std::optional<Address> address = ParseAddress(table_.Row(row).ip);
-    if (!address) return false;
-    bool in = false;
-    for (const AddressRange& range : filter_.sources) in = in || range.Contains(*address);
-    if (!in) return false;
+    const uint32_t id = table_.SourceId(row);
+    if (id < sourceAllowed_.size()) {
+      if (!sourceAllowed_[id]) return false;
+    } else if (!SourceInside(id)) {  // a source first seen after the matcher was made
+      return false;
+    }
   }
   return lowerText_.empty() || ContainsIgnoringCase(table_.SearchText(row), lowerText_);
 }

@@ -59,7 +59,10 @@ class FilterMatcher {
  private:
   const AlertFilter& filter_;
   const AlertTable& table_;
+  bool SourceInside(uint32_t sourceId) const;
+
   std::vector<bool> descriptionAllowed_;  // by description id; empty: all
+  std::vector<bool> sourceAllowed_;       // by source id; empty: all
   std::string lowerText_;
 };
 

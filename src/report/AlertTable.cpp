@@ -12,6 +12,33 @@ uint32_t AlertTable::Intern(std::vector<std::string>& texts, std::string_view te
   return static_cast<uint32_t>(texts.size() - 1);
 }
 
+template <class TextOf>
+uint32_t AlertTable::Numbering::Number(std::string_view text, uint32_t row, const TextOf& textOf) {
+  if ((firstRow.size() + 1) * 4 > hashes.size() * 3) {
+    const size_t size = hashes.empty() ? 1024 : hashes.size() * 2;
+    std::vector<uint64_t> oldHashes(size, 0);
+    std::vector<uint32_t> oldIds(size, 0);
+    oldHashes.swap(hashes);
+    oldIds.swap(ids);
+    for (size_t k = 0; k < oldHashes.size(); ++k) {
+      if (oldHashes[k] == 0) continue;
+      size_t i = oldHashes[k] & (size - 1);
+      while (hashes[i] != 0) i = (i + 1) & (size - 1);
+      hashes[i] = oldHashes[k];
+      ids[i] = oldIds[k];
+    }
+  }
+  const uint64_t hash = std::hash<std::string_view>()(text) | 1;
+  const size_t mask = hashes.size() - 1;
+  size_t i = hash & mask;
+  for (; hashes[i] != 0; i = (i + 1) & mask)
+    if (hashes[i] == hash && textOf(ids[i]) == text) return ids[i];
+  hashes[i] = hash;
+  ids[i] = static_cast<uint32_t>(firstRow.size());
+  firstRow.push_back(row);
+  return ids[i];
+}
+
 size_t AlertTable::Add(const AlertRecord& alert) {
   Row_ r;
   r.start = text_.size();
@@ -38,7 +65,12 @@ size_t AlertTable::Add(const AlertRecord& alert) {
     if (value >= 0) r.status = static_cast<uint16_t>(value);
   }
   rows_.push_back(r);
-  return rows_.size() - 1;
+  const uint32_t row = static_cast<uint32_t>(rows_.size() - 1);
+  // Numbered once the row is in, so that a new text is found through it.
+  rows_.back().source = sources_.Number(alert.ip, row, [this](uint32_t id) { return SourceText(id); });
+  if (rows_.back().source == sourceAddresses_.size()) sourceAddresses_.push_back(ParseAddress(alert.ip));
+  rows_.back().path = paths_.Number(Path(row), row, [this](uint32_t id) { return PathText(id); });
+  return row;
 }
 
 void AlertTable::Clear() {
@@ -48,6 +80,9 @@ void AlertTable::Clear() {
   rows_.shrink_to_fit();
   descriptions_.clear();
   files_.clear();
+  sources_ = {};
+  paths_ = {};
+  sourceAddresses_.clear();
 }
 
 AlertRecord AlertTable::Row(size_t row) const {

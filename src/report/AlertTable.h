@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "report/AddressRange.h"
 #include "report/LogTime.h"
 
 namespace tervane::report {
@@ -55,15 +56,37 @@ class AlertTable {
   const std::vector<std::string>& Descriptions() const { return descriptions_; }
   const std::vector<std::string>& Files() const { return files_; }
 
+  // Sources (the ip cells) and paths are numbered too, in order of first
+  // appearance, so that counting and matching them costs an array access.
+  uint32_t SourceId(size_t row) const { return rows_[row].source; }
+  uint32_t PathId(size_t row) const { return rows_[row].path; }
+  size_t SourceCount() const { return sources_.firstRow.size(); }
+  size_t PathCount() const { return paths_.firstRow.size(); }
+  std::string_view SourceText(uint32_t id) const { return Row(sources_.firstRow[id]).ip; }
+  std::string_view PathText(uint32_t id) const { return Path(paths_.firstRow[id]); }
+  // The source read as an address (read once, when it first appears);
+  // nothing when the ip cell is not an address.
+  const std::optional<Address>& SourceAddress(uint32_t id) const { return sourceAddresses_[id]; }
+
   // The row's cells joined with "\n" (what a free-text filter searches):
   // date/time, ip, request, status code, status text, description.
   std::string_view SearchText(size_t row) const;
 
  private:
+  // Numbers texts that live in the table itself (found again through the
+  // row where each first appeared): an open-addressing table of hashes.
+  struct Numbering {
+    std::vector<uint64_t> hashes;  // 0: empty slot
+    std::vector<uint32_t> ids;
+    std::vector<uint32_t> firstRow;  // by id
+    template <class TextOf>
+    uint32_t Number(std::string_view text, uint32_t row, const TextOf& textOf);
+  };
+
   struct Row_ {
     uint64_t start;                                             // into text_
     uint32_t ip, request, code, statusText, description_, end;  // cell offsets from start
-    uint32_t description, file;
+    uint32_t description, file, source, path;
     Instant instant;
     uint16_t status;
   };
@@ -72,6 +95,8 @@ class AlertTable {
   std::string text_;  // every row's cells, one after the other, "\n" between
   std::vector<Row_> rows_;
   std::vector<std::string> descriptions_, files_;
+  Numbering sources_, paths_;
+  std::vector<std::optional<Address>> sourceAddresses_;
 };
 
 }  // namespace tervane::report

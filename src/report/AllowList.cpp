@@ -60,7 +60,10 @@ bool Holds(const AllowRule& rule, const AlertTable& table, size_t row) {
       !EqualIgnoringCase(table.Descriptions()[table.DescriptionId(row)], *rule.description))
     return false;
   if (rule.pathPrefix && !table.RequestField(row).starts_with(*rule.pathPrefix)) return false;
-  if (rule.source && !rule.source->Contains(table.Row(row).ip)) return false;
+  if (rule.source) {
+    const std::optional<Address>& address = table.SourceAddress(table.SourceId(row));
+    if (!address || !rule.source->Contains(*address)) return false;
+  }
   return true;
 }
 

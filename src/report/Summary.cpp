@@ -8,70 +8,31 @@ namespace tervane::report {
 
 namespace {
 
-// Counts of texts (paths, addresses) in a flat open-addressing table: one
-// probe per row, where a node-based map would chase a pointer per row and
-// allocate per distinct text; with mostly distinct paths that is most of
-// the cost of a summary.
-class TextCounter {
- public:
-  void Add(std::string_view text) {
-    if ((used_ + 1) * 4 > slots_.size() * 3) Grow();
-    const uint64_t hash = std::hash<std::string_view>()(text) | 1;  // 0 marks an empty slot
-    size_t i = hash & (slots_.size() - 1);
-    while (slots_[i].hash != 0 && (slots_[i].hash != hash || slots_[i].text != text))
-      i = (i + 1) & (slots_.size() - 1);
-    if (slots_[i].hash == 0) {
-      slots_[i] = {hash, text, 0};
-      ++used_;
-    }
-    ++slots_[i].count;
-  }
-
-  // The `top` busiest texts, ties by text. A heap of the best so far, whose
-  // worst entry turns most texts away on their count alone.
-  std::vector<Count> Top(size_t top) const {
-    auto busier = [](const Slot* a, const Slot* b) {
-      return a->count != b->count ? a->count > b->count : a->text < b->text;
-    };
-    std::vector<const Slot*> best;
-    if (top == 0) return {};
-    for (const Slot& slot : slots_) {
-      if (slot.hash == 0) continue;
-      if (best.size() < top) {
-        best.push_back(&slot);
-        std::push_heap(best.begin(), best.end(), busier);
-      } else if (slot.count >= best.front()->count && busier(&slot, best.front())) {
-        std::pop_heap(best.begin(), best.end(), busier);
-        best.back() = &slot;
-        std::push_heap(best.begin(), best.end(), busier);
-      }
-    }
-    std::sort(best.begin(), best.end(), busier);
-    std::vector<Count> result;
-    for (const Slot* slot : best) result.push_back({std::string(slot->text), slot->count});
-    return result;
-  }
-
- private:
-  struct Slot {
-    uint64_t hash = 0;
-    std::string_view text;
-    uint64_t count = 0;
+// The `top` ids by count, ties by text: a heap of the best so far, whose
+// worst entry turns most ids away on their count alone.
+template <class TextOf>
+std::vector<Count> TopCounts(const std::vector<uint64_t>& counts, size_t top, const TextOf& textOf) {
+  auto busier = [&](uint32_t a, uint32_t b) {
+    return counts[a] != counts[b] ? counts[a] > counts[b] : textOf(a) < textOf(b);
   };
-  void Grow() {
-    std::vector<Slot> old = std::move(slots_);
-    slots_.assign(old.empty() ? 1024 : old.size() * 2, Slot{});
-    for (const Slot& slot : old) {
-      if (slot.hash == 0) continue;
-      size_t i = slot.hash & (slots_.size() - 1);
-      while (slots_[i].hash != 0) i = (i + 1) & (slots_.size() - 1);
-      slots_[i] = slot;
+  std::vector<uint32_t> best;
+  if (top == 0) return {};
+  for (uint32_t id = 0; id < counts.size(); ++id) {
+    if (counts[id] == 0) continue;
+    if (best.size() < top) {
+      best.push_back(id);
+      std::push_heap(best.begin(), best.end(), busier);
+    } else if (counts[id] >= counts[best.front()] && busier(id, best.front())) {
+      std::pop_heap(best.begin(), best.end(), busier);
+      best.back() = id;
+      std::push_heap(best.begin(), best.end(), busier);
     }
   }
-
-  std::vector<Slot> slots_;
-  size_t used_ = 0;
-};
+  std::sort(best.begin(), best.end(), busier);
+  std::vector<Count> result;
+  for (uint32_t id : best) result.push_back({std::string(textOf(id)), counts[id]});
+  return result;
+}
 
 Instant FloorTo(Instant t, Instant step) { return t >= 0 ? t / step * step : (t - step + 1) / step * step; }
 
@@ -87,15 +48,15 @@ Summary Summarize(const AlertTable& table, const std::vector<uint32_t>& rows, si
   Summary s;
   s.total = rows.size();
   std::vector<uint64_t> perDescription(table.Descriptions().size());
-  TextCounter sources, paths;
+  std::vector<uint64_t> sources(table.SourceCount()), paths(table.PathCount());
   for (uint32_t row : rows) {
     ++perDescription[table.DescriptionId(row)];
     int status = table.Status(row);
     int statusClass = StatusClass(status);
     ++s.statusClasses[statusClass];
     if (statusClass == 2 || statusClass == 3) s.answered.push_back(row);
-    sources.Add(table.Row(row).ip);
-    paths.Add(table.Path(row));
+    ++sources[table.SourceId(row)];
+    ++paths[table.PathId(row)];
     Instant t = table.Time(row);
     if (t == AlertTable::kNoTime) {
       ++s.untimed;
@@ -119,11 +80,11 @@ Summary Summarize(const AlertTable& table, const std::vector<uint32_t>& rows, si
     s.descriptions.push_back({names[order[i]], perDescription[order[i]]});
   }
 
-  s.sources = sources.Top(top);
+  s.sources = TopCounts(sources, top, [&](uint32_t id) { return table.SourceText(id); });
   if (hostName)
     for (Count& c : s.sources)
       if (std::string host = hostName(c.name); !host.empty()) c.name += " (" + host + ")";
-  s.paths = paths.Top(top);
+  s.paths = TopCounts(paths, top, [&](uint32_t id) { return table.PathText(id); });
 
   if (s.firstRow >= 0) {
     Instant step = 3600;

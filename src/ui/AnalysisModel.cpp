@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 #include "engine/Text.h"
@@ -17,7 +18,11 @@ QString ToQt(std::string_view text) { return QString::fromLocal8Bit(text.data(),
 
 int CompareFolded(std::string_view a, std::string_view b) {
   const size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
+  size_t i = 0;
+  // Equal bytes fold equal: skip equal runs eight bytes at a time (requests
+  // share long prefixes), then fold from the first difference.
+  while (i + 8 <= n && std::memcmp(a.data() + i, b.data() + i, 8) == 0) i += 8;
+  for (; i < n; ++i) {
     const char x = AsciiLower(a[i]), y = AsciiLower(b[i]);
     if (x != y) return static_cast<unsigned char>(x) < static_cast<unsigned char>(y) ? -1 : 1;
   }
@@ -121,14 +126,20 @@ void AnalysisModel::SortRows() {
     case 0:
       by([&](uint32_t a, uint32_t b) { return table_.Time(a) < table_.Time(b); });
       break;
-    case 1:
-      by([&](uint32_t a, uint32_t b) { return CompareFolded(table_.Row(a).ip, table_.Row(b).ip) < 0; });
+    case 1: {
+      std::vector<std::string> sources(table_.SourceCount());
+      for (uint32_t id = 0; id < sources.size(); ++id) sources[id] = std::string(table_.SourceText(id));
+      std::vector<uint32_t> rank = NameRanks(sources);
+      by([&](uint32_t a, uint32_t b) { return rank[table_.SourceId(a)] < rank[table_.SourceId(b)]; });
       break;
-    case 2:
-      by([&](uint32_t a, uint32_t b) {
-        return CompareFolded(table_.Row(a).request, table_.Row(b).request) < 0;
-      });
+    }
+    case 2: {
+      // The cells once, not once per comparison.
+      std::vector<std::string_view> requests(table_.Count());
+      for (uint32_t row : rows_) requests[row] = table_.Row(row).request;
+      by([&](uint32_t a, uint32_t b) { return CompareFolded(requests[a], requests[b]) < 0; });
       break;
+    }
     case 3: {
       std::vector<uint32_t> rank = NameRanks(table_.Descriptions());
       by([&](uint32_t a, uint32_t b) {
