@@ -24,6 +24,7 @@
 #include <QtCharts/QChartView>
 #include <QtCharts/QHorizontalBarSeries>
 #include <QtCharts/QPieSeries>
+#include <QtCharts/QPieSlice>
 #include <QtCharts/QStackedBarSeries>
 #include <QtCharts/QValueAxis>
 
@@ -41,6 +42,17 @@ constexpr char kCaption[] = "Tervane - Analysis";
 constexpr char kHtmlFilter[] = "HTML report (*.html)|*.html|All files (*.*)|*.*";
 constexpr char kCsvFilter[] = "Comma-separated values (*.csv)|*.csv|All files (*.*)|*.*";
 constexpr int kChartDescriptions = 8;  // the busiest get a colour of their own, the rest are "Other"
+// The HTML report's colours, so that both views read alike.
+constexpr QRgb kPalette[kChartDescriptions + 1] = {0x4e79a7, 0xf28e2b, 0xe15759, 0x76b7b2, 0x59a14f,
+                                                   0xedc948, 0xb07aa1, 0xff9da7, 0xbab0ac};
+
+// A bucket's axis label: short enough to be read under a bar.
+QString BucketLabel(report::Instant start, report::Instant bucketSeconds, bool oneDay) {
+  const std::string utc = report::FormatUtc(start);  // "YYYY-MM-DD hh:mm:ss"
+  if (bucketSeconds >= 86400) return QString::fromStdString(utc.substr(5, 5));
+  return QString::fromStdString(oneDay ? utc.substr(11, 5)
+                                       : utc.substr(5, 5) + " " + utc.substr(11, 2) + "h");
+}
 
 QString Latin(const char* text) { return QString::fromLatin1(text); }
 QString Local(std::string_view text) { return QString::fromLocal8Bit(text.data(), qsizetype(text.size())); }
@@ -140,8 +152,8 @@ AnalysisWindow::AnalysisWindow(std::string programDir, UserDialogs& dialogs, QWi
     menu.exec(table->viewport()->mapToGlobal(at));
   });
   splitter->addWidget(table);
-  splitter->setStretchFactor(0, 2);
-  splitter->setStretchFactor(1, 3);
+  splitter->setStretchFactor(0, 3);
+  splitter->setStretchFactor(1, 2);
   layout->addWidget(splitter, 1);
 
   auto* buttons = new QHBoxLayout;
@@ -207,8 +219,9 @@ QWidget* AnalysisWindow::CreateCharts() {
   sourcesChart = NewChartView("sourcesChart");
   descriptionsChart = NewChartView("descriptionsChart");
   sourcesChart->chart()->legend()->hide();
-  lower->addWidget(sourcesChart, 1);
-  lower->addWidget(descriptionsChart, 1);
+  sourcesChart->setMinimumHeight(250);
+  lower->addWidget(sourcesChart, 3);
+  lower->addWidget(descriptionsChart, 4);
   grid->addLayout(lower, 1);
   return charts;
 }
@@ -302,10 +315,16 @@ void AnalysisWindow::UpdateCharts() {
     std::vector<QBarSet*> sets;
     for (size_t d = 0; d < named; ++d) sets.push_back(new QBarSet(Local(s.descriptions[d].name)));
     if (s.descriptions.size() > named) sets.push_back(new QBarSet(Latin("Other")));
+    for (size_t k = 0; k < sets.size(); ++k) {
+      sets[k]->setColor(QColor(k < named ? kPalette[k] : kPalette[kChartDescriptions]));
+      sets[k]->setBorderColor(sets[k]->color());
+    }
+    const bool oneDay = !s.timeline.empty() && report::FormatUtc(s.timeline.front().start).substr(0, 10) ==
+                                                   report::FormatUtc(s.timeline.back().start).substr(0, 10);
     QStringList categories;
     double max = 1;
     for (const report::TimeBucket& bucket : s.timeline) {
-      categories << Latin(report::FormatBucket(bucket.start, days).c_str());
+      categories << BucketLabel(bucket.start, s.bucketSeconds, oneDay);
       std::vector<double> values(sets.size(), 0.0);
       double total = 0;
       for (size_t d = 0; d < bucket.perDescription.size(); ++d) {
@@ -336,13 +355,18 @@ void AnalysisWindow::UpdateCharts() {
     QStringList categories;
     double max = 1;
     for (auto it = s.sources.rbegin(); it != s.sources.rend(); ++it) {
-      categories << Local(it->name);
+      categories << Local(it->name.substr(0, it->name.find(" (")));
       *set << static_cast<double>(it->count);
       max = std::max(max, static_cast<double>(it->count));
     }
+    set->setColor(QColor(kPalette[0]));
     series->append(set);
     chart->addSeries(series);
     auto* y = new QBarCategoryAxis;
+    QFont small = y->labelsFont();
+    small.setPointSizeF(small.pointSizeF() * 0.8);
+    y->setLabelsFont(small);
+    y->setTruncateLabels(false);
     y->append(categories);
     auto* x = new QValueAxis;
     x->setRange(0, max);
@@ -365,6 +389,9 @@ void AnalysisWindow::UpdateCharts() {
         other += s.descriptions[d].count;
     }
     if (other > 0) series->append(Latin("Other (%1)").arg(other), static_cast<double>(other));
+    const QList<QPieSlice*> slices = series->slices();
+    for (qsizetype k = 0; k < slices.size(); ++k)
+      slices[k]->setBrush(QColor(kPalette[std::min<qsizetype>(k, kChartDescriptions)]));
     chart->addSeries(series);
   }
 }

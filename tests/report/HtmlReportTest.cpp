@@ -70,12 +70,14 @@ std::string FindChromium() {
 }
 
 // Opens the page in headless chromium and returns the DOM after its script ran.
-std::string DumpDom(const std::string& browser, const test::TempDir& dir, const std::string& page) {
+std::string DumpDom(const std::string& browser, const test::TempDir& dir, const std::string& page,
+                    const std::string& fragment = "") {
   std::string command = "timeout 180 " + browser +
                         " --headless --no-sandbox --disable-gpu --disable-quic --no-first-run"
                         " --disable-background-networking --disable-component-update --disable-sync"
                         " --disable-dev-shm-usage --user-data-dir=" +
-                        dir.File("profile") + " --dump-dom file://" + page + " 2>" + dir.File("browser.err");
+                        dir.File("profile") + " --dump-dom 'file://" + page + fragment + "' 2>" +
+                        dir.File("browser.err");
   std::string dom;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return dom;
@@ -120,6 +122,12 @@ TEST(HtmlReportTest, HeadlessBrowserDrawsChartsAndTables) {
       std::string::npos);
   EXPECT_EQ(dom.find("<img"), std::string::npos);
   EXPECT_NE(dom.find("200 OK \xC3\xA9t\xC3\xA9"), std::string::npos);
+
+  // The full table's filter from the link: the three alerts under /admin/.
+  const std::string filtered = DumpDom(browser, dir, page, "#q=%2Fadmin%2F");
+  ASSERT_TRUE(std::regex_search(
+      filtered, m, std::regex("<section id=\"alerts\" data-shown=\"(\\d+)\" data-matching=\"(\\d+)\"")));
+  EXPECT_EQ(m[2], "3");
 }
 
 }  // namespace

@@ -54,8 +54,8 @@
 
   function cards(parent, data) {
     var box = el('div', 'cards');
-    function card(label, value, warn) {
-      var c = el('div', 'card' + (warn ? ' warn' : ''));
+    function card(label, value, warn, small) {
+      var c = el('div', 'card' + (warn ? ' warn' : '') + (small ? ' small' : ''));
       c.appendChild(el('div', 'value', value));
       c.appendChild(el('div', 'label', label));
       box.appendChild(c);
@@ -65,8 +65,8 @@
     card('distinct sources', fmt(data.rows.ips.length));
     card('attack descriptions', fmt(data.descriptionCounts.length));
     if (data.suppressed > 0) card('suppressed by the allow-list', fmt(data.suppressed));
-    card('first seen', data.first || '\u2014');
-    card('last seen', data.last || '\u2014');
+    card('first seen', data.first || '\u2014', false, true);
+    card('last seen', data.last || '\u2014', false, true);
     var s = el('section');
     s.appendChild(box);
     parent.appendChild(s);
@@ -91,7 +91,17 @@
         'hour') + ', UTC), by attack description', 'timeline');
     var labels = data.timeline.labels, counts = data.timeline.counts;
     if (labels.length === 0) { s.appendChild(el('p', 'empty', 'No alert with a readable log time.')); return; }
-    var names = data.descriptionCounts.map(function (d) { return d[0]; });
+    // The busiest descriptions in their colours, the rest stacked as one "Other".
+    var names = data.descriptionCounts.map(function (d) { return d[0]; }).slice(0, PALETTE.length);
+    var grouped = data.descriptionCounts.length > names.length;
+    if (grouped) { names.push('Other'); colourOf = Object.assign({}, colourOf, {Other: OTHER}); }
+    counts = counts.map(function (c) {
+      if (!grouped) return c;
+      var head = c.slice(0, PALETTE.length), rest = 0;
+      for (var k = PALETTE.length; k < c.length; k++) rest += c[k];
+      head.push(rest);
+      return head;
+    });
     var W = 1000, H = 240, left = 48, right = 8, top = 8, bottom = 36;
     var max = 1;
     counts.forEach(function (c) { var t = 0; c.forEach(function (v) { t += v; }); if (t > max) max = t; });
@@ -135,7 +145,7 @@
     items.forEach(function (it, i) {
       var y = i * row + 2;
       var label = svg('text', {x: labelW - 6, y: y + 14, 'text-anchor': 'end'}, chart);
-      label.textContent = cut(it[0], 40);
+      label.textContent = cut(it[0], 36);
       tip(label, it[0]);
       var w = Math.max(it[1] / max * (W - labelW - 70), 1);
       var r = svg('rect', {x: labelW, y: y + 2, width: w, height: row - 6, fill: it[2] || PALETTE[0]}, chart);
@@ -300,6 +310,14 @@
     prev.addEventListener('click', function () { page--; render(); });
     next.addEventListener('click', function () { page++; render(); });
     render();
+    // A link to the report may carry the full table's filter: report.html#q=TEXT.
+    var wanted = /[#&]q=([^&]*)/.exec(location.hash);
+    if (id === 'alerts' && wanted) {
+      search.value = decodeURIComponent(wanted[1]);
+      var started = Date.now();
+      applyFilter();
+      s.setAttribute('data-filter-ms', String(Date.now() - started));
+    }
   }
 
   function main() {
