@@ -91,6 +91,7 @@ int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
+  Window();  // made once, outside the timings
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;
