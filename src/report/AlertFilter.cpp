@@ -30,13 +30,6 @@ void ForEachItem(std::string_view text, Each each) {
   }
 }
 
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-  return true;
-}
-
 Error NotATime(std::string_view text) {
   return Error("'" + std::string(text) +
                "' is not a date and time (e.g. 2026-10-10 13:55:36 or 10/Oct/2026:13:55:36 -0700)");
@@ -91,6 +84,13 @@ void ParseSourceList(std::string_view text, AlertFilter& filter) {
 
 void ParseDescriptionList(std::string_view text, AlertFilter& filter) {
   ForEachItem(text, [&](std::string_view item) { filter.descriptions.emplace_back(item); });
+}
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+  return true;
 }
 
 bool ContainsIgnoringCase(std::string_view haystack, std::string_view lowerNeedle) {

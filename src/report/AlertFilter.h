@@ -73,6 +73,9 @@ std::vector<uint32_t> SelectRows(const AlertTable& table, const AlertFilter& fil
 std::vector<uint32_t> FilterRows(const AlertTable& table, const std::vector<uint32_t>& base,
                                  const AlertFilter& filter, unsigned threads = 0);
 
+// True when a and b are equal with ASCII letter case ignored.
+bool EqualIgnoringCase(std::string_view a, std::string_view b);
+
 // True when needle occurs in haystack with ASCII letter case ignored; needle
 // must already be lower-cased. An empty needle always occurs.
 bool ContainsIgnoringCase(std::string_view haystack, std::string_view lowerNeedle);

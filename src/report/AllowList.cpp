@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "engine/Text.h"
+#include "report/AlertFilter.h"
 #include "report/ReplacingFile.h"
 
 namespace tervane::report {
@@ -21,13 +22,6 @@ std::vector<std::string_view> Words(std::string_view line) {
     if (i > start) words.push_back(line.substr(start, i - start));
   }
   return words;
-}
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-  return true;
 }
 
 AllowRule ParseRule(const std::vector<std::string_view>& words, const std::string& origin) {
