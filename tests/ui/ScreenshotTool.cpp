@@ -15,8 +15,8 @@
 #include <cstdio>
 
 #include "UiTestSupport.h"
-#include "ui/AnalysisWindow.h"
 #include "signatures/ContainerStore.h"
+#include "ui/AnalysisWindow.h"
 
 using namespace tervane;
 
