@@ -10,12 +10,15 @@
 
 #include "engine/LineRules.h"
 #include "engine/LogRange.h"
+#include "cli/RunReport.h"
 
 namespace tervane::cli {
 
 struct ScanOptions {
-  std::string logPath;  // "-" for standard input
-  std::string format;   // a discovered profile's name, or "" for the default
+  // The logs and folders named, as given ("-" for standard input); the run
+  // expands folders and puts rotated sets oldest first.
+  std::vector<std::string> logPaths;
+  std::string format;  // a discovered profile's name, or "" for the default
   bool listFormats = false;
   bool known = false;       // "&Use Known Attack Signatures"
   std::string resultsPath;  // write the results file here
@@ -37,6 +40,7 @@ struct ScanOptions {
   std::optional<LogRange> range;  // only the lines that start in this byte range
   std::string pieceOutput;        // write a piece file here instead of printing alerts
   std::string mergeList;          // put together the piece files listed here
+  ReportOptions report;  // filters, allow-lists, --summary, --html, --csv
 };
 
 // Exit statuses; a scan stopped by a signal exits with 128 + its number
