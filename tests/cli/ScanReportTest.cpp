@@ -128,10 +128,15 @@ TEST_F(ScanReportTest, SummaryCsvAndHtml) {
   EXPECT_NE(html.find("\"rows\":{\"n\":4"), std::string::npos);
   EXPECT_NE(html.find("data-report-ready"), std::string::npos);
 
-  // An output that cannot be written is an error; nothing half-written stays.
+  // An output that cannot be written is refused before any log is read.
   auto bad = RunProgram("tervane-scan", Args({"--csv", program.File("none/a.csv"), logs}));
   EXPECT_EQ(bad.status, 2);
-  EXPECT_NE(bad.err.find("Cannot create file " + program.File("none/a.csv")), std::string::npos) << bad.err;
+  EXPECT_NE(bad.err.find("--csv " + program.File("none/a.csv") + ": no folder"), std::string::npos)
+      << bad.err;
+  EXPECT_EQ(bad.out, "");
+  auto self = RunProgram("tervane-scan", Args({"--html", logs + "/access.log.1", logs}));
+  EXPECT_EQ(self.status, 2);
+  EXPECT_NE(self.err.find("is the log itself"), std::string::npos) << self.err;
 }
 
 }  // namespace
