@@ -294,7 +294,9 @@ void CheckOutputs(const ScanOptions& options, const std::vector<std::string>& lo
     if (auto identity = log == "-" ? std::nullopt : FileIdentity(log)) identities.push_back(*identity);
   const std::pair<const char*, const std::string*> outputs[] = {{"--results", &options.resultsPath},
                                                                 {"--sources", &options.sourcesPath},
-                                                                {"--dns-cache", &options.dnsCache}};
+                                                                {"--dns-cache", &options.dnsCache},
+                                                                {"--csv", &options.report.csvPath},
+                                                                {"--html", &options.report.htmlPath}};
   for (const auto& [option, path] : outputs) {
     if (path->empty()) continue;
     const auto output = FileIdentity(*path);

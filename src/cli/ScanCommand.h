@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "cli/RunReport.h"
 #include "engine/LineRules.h"
 #include "engine/LogRange.h"
-#include "cli/RunReport.h"
 
 namespace tervane::cli {
 
@@ -40,7 +40,7 @@ struct ScanOptions {
   std::optional<LogRange> range;  // only the lines that start in this byte range
   std::string pieceOutput;        // write a piece file here instead of printing alerts
   std::string mergeList;          // put together the piece files listed here
-  ReportOptions report;  // filters, allow-lists, --summary, --html, --csv
+  ReportOptions report;           // filters, allow-lists, --summary, --html, --csv
 };
 
 // Exit statuses; a scan stopped by a signal exits with 128 + its number
