@@ -1,7 +1,5 @@
 #include "engine/CheckedLines.h"
 
-#include "engine/ByteSearch.h"
-
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -9,6 +7,8 @@
 #include <mutex>
 #include <string>
 #include <thread>
+
+#include "engine/ByteSearch.h"
 
 namespace tervane {
 
@@ -60,8 +60,10 @@ class ByteBuffer {
 
 }  // namespace
 
-void CheckBlock(std::string_view bytes, const LineChecker& checker, const FieldMap& map, CheckedBlock& block) {
+void CheckBlock(std::string_view bytes, const LineChecker& checker, const FieldMap& map,
+                CheckedBlock& block) {
   block.lineCount = 0;
+  block.unreadable = 0;
   block.alerts.clear();
   const char* p = bytes.data();
   const char* const e = p + bytes.size();
@@ -74,7 +76,8 @@ void CheckBlock(std::string_view bytes, const LineChecker& checker, const FieldM
   auto flush = [&] {
     checker.CheckRequests(requests, n, verdicts);
     for (size_t i = 0; i < n; ++i)
-      if (verdicts[i].Fires()) block.alerts.push_back({static_cast<uint32_t>(block.lineCount + i), lines[i], verdicts[i]});
+      if (verdicts[i].Fires())
+        block.alerts.push_back({static_cast<uint32_t>(block.lineCount + i), lines[i], verdicts[i], nullptr});
     block.lineCount += static_cast<uint32_t>(n);
     n = 0;
   };
@@ -85,6 +88,61 @@ void CheckBlock(std::string_view bytes, const LineChecker& checker, const FieldM
     p = FindLineEnd(p, e);
     lines[n] = std::string_view(start, static_cast<size_t>(p - start));
     requests[n] = LineField(lines[n], map.request);
+    if (++n == kBatch) flush();
+  }
+  flush();
+}
+
+void CheckBlock(std::string_view bytes, const LineChecker& checker, const LogFormat& format,
+                std::string_view fieldsAtStart, CheckedBlock& block) {
+  if (format.kind() == LogFormat::Kind::kPositions)
+    return CheckBlock(bytes, checker, format.positions(), block);
+  block.lineCount = 0;
+  block.unreadable = 0;
+  block.alerts.clear();
+  ReadContext context(format);
+  context.SetFieldsDirective(fieldsAtStart);
+  const char* p = bytes.data();
+  const char* const e = p + bytes.size();
+  constexpr size_t kBatch = 64;
+  // Each line of a batch keeps its own fields: joined and unescaped texts
+  // live in them until the batch is checked.
+  thread_local std::vector<LineFields> fields(kBatch);
+  std::string_view lines[kBatch], requests[kBatch];
+  uint32_t index[kBatch];
+  Verdict verdicts[kBatch];
+  size_t n = 0;
+  auto flush = [&] {
+    checker.CheckRequests(requests, n, verdicts);
+    for (size_t i = 0; i < n; ++i) {
+      if (!verdicts[i].Fires()) continue;
+      const LineFields& f = fields[i];
+      auto kept = std::make_shared<CheckedBlock::Fields>(CheckedBlock::Fields{
+          std::string(f.date), std::string(f.time), std::string(f.client), std::string(f.method),
+          std::string(f.request), std::string(f.version), std::string(f.status)});
+      block.alerts.push_back({index[i], lines[i], verdicts[i], std::move(kept)});
+    }
+    n = 0;
+  };
+  for (;;) {
+    while (p < e && static_cast<unsigned char>(*p) <= 32) ++p;
+    if (p == e) break;
+    const char* start = p;
+    p = FindLineEnd(p, e);
+    const std::string_view line(start, static_cast<size_t>(p - start));
+    const uint32_t number = block.lineCount++;
+    switch (format.Read(line, fields[n], context)) {
+      case LineKind::kDirective:
+        continue;
+      case LineKind::kUnreadable:
+        ++block.unreadable;
+        continue;
+      case LineKind::kRequest:
+        break;
+    }
+    lines[n] = line;
+    requests[n] = fields[n].request;
+    index[n] = number;
     if (++n == kBatch) flush();
   }
   flush();
@@ -102,11 +160,14 @@ struct CheckedLines::Pipeline : std::enable_shared_from_this<Pipeline> {
     CheckedBlock block;
     std::exception_ptr error;  // a read error after the bytes before it
     bool last = false;
+    std::string fieldsAtStart;  // W3C: the "#Fields:" line in force where the block starts
   };
 
   std::unique_ptr<LogInput> input;
   const LineChecker* checker;
   const FieldMap map;
+  const LogFormat* format = nullptr;  // nullptr: positions of map
+  std::string fieldsInForce;          // reader thread: the last "#Fields:" line read so far
   const size_t blockSize;
   std::vector<Slot> slots;
   std::mutex mutex;
@@ -119,7 +180,8 @@ struct CheckedLines::Pipeline : std::enable_shared_from_this<Pipeline> {
   std::vector<std::thread> workers;
   Slot* handedOut = nullptr;
 
-  Pipeline(std::unique_ptr<LogInput> in, const LineChecker& c, const FieldMap& m, size_t size, unsigned threads)
+  Pipeline(std::unique_ptr<LogInput> in, const LineChecker& c, const FieldMap& m, size_t size,
+           unsigned threads)
       : input(std::move(in)), checker(&c), map(m), blockSize(size) {
     // Enough blocks in flight that the checks go on while the window's thread
     // paints (a few milliseconds now and then): 2 MiB per thread, and 4 MiB.
@@ -198,13 +260,20 @@ struct CheckedLines::Pipeline : std::enable_shared_from_this<Pipeline> {
       {
         std::unique_lock lock(mutex);
         changed.wait(lock, [&] {
-          return stopping || (slots[nextRead % slots.size()].state == Slot::kFree && (!sawEnd || nextOut == nextRead));
+          return stopping ||
+                 (slots[nextRead % slots.size()].state == Slot::kFree && (!sawEnd || nextOut == nextRead));
         });
         sawEnd = false;
         if (stopping) break;
         slot = &slots[nextRead % slots.size()];
       }
       Fill(*slot);
+      if (format && format->Stateful()) {
+        // Directives change how later lines read: each block learns the one
+        // in force at its start, so blocks can still be read in parallel.
+        slot->fieldsAtStart = fieldsInForce;
+        if (std::string_view last = LastFieldsDirective(slot->bytes); !last.empty()) fieldsInForce = last;
+      }
       {
         std::lock_guard lock(mutex);
         if (stopping) break;
@@ -233,7 +302,10 @@ struct CheckedLines::Pipeline : std::enable_shared_from_this<Pipeline> {
         slot = &slots[nextCheck++ % slots.size()];
         slot->state = Slot::kChecking;
       }
-      CheckBlock(slot->bytes, *checker, map, slot->block);
+      if (format)
+        CheckBlock(slot->bytes, *checker, *format, slot->fieldsAtStart, slot->block);
+      else
+        CheckBlock(slot->bytes, *checker, map, slot->block);
       {
         std::lock_guard lock(mutex);
         slot->state = Slot::kChecked;
@@ -263,6 +335,14 @@ CheckedLines::CheckedLines(std::unique_ptr<LogInput> input, const LineChecker& c
                            unsigned threads, size_t blockSize) {
   threads = std::max(1u, threads);
   pipeline_ = std::make_shared<Pipeline>(std::move(input), checker, map, blockSize, threads);
+  pipeline_->Start(threads);
+}
+
+CheckedLines::CheckedLines(std::unique_ptr<LogInput> input, const LineChecker& checker,
+                           const LogFormat& format, unsigned threads, size_t blockSize) {
+  threads = std::max(1u, threads);
+  pipeline_ = std::make_shared<Pipeline>(std::move(input), checker, format.positions(), blockSize, threads);
+  if (format.kind() != LogFormat::Kind::kPositions) pipeline_->format = &format;
   pipeline_->Start(threads);
 }
 

@@ -1,15 +1,15 @@
 #include "engine/ScanSession.h"
 
-#include <unordered_map>
-
-#include "engine/FieldToolkit.h"
-#include "engine/CheckedLines.h"
-#include "engine/LineChecks.h"
-#include "engine/PrefetchResolver.h"
-
 #include <algorithm>
 #include <optional>
 #include <thread>
+#include <unordered_map>
+
+#include "engine/CheckedLines.h"
+#include "engine/ClientField.h"
+#include "engine/FieldToolkit.h"
+#include "engine/LineChecks.h"
+#include "engine/PrefetchResolver.h"
 
 namespace tervane {
 
@@ -18,8 +18,50 @@ namespace {
 constexpr const char* kFormatError = "Error: Incorrect Log File Format.";
 
 // An ip field the format check accepts: a dotted IPv4 address by the
-// toolkit's rules, or an IPv6 address (servers log IPv6 clients as such).
-bool IsMalformedClient(std::string_view field) { return IsMalformedAddress(field) && !IsIpv6Address(field); }
+// toolkit's rules, an IPv6 address (servers log IPv6 clients as such) or a
+// host name (servers with name lookups on log those).
+bool IsMalformedClient(std::string_view field) { return !IsWellFormedClient(field); }
+
+// W3C logs open with directive lines ("#Software:", "#Fields:" ...), and a
+// server writes a fresh block of them whenever it restarts.
+bool IsDirective(std::string_view line) { return !line.empty() && line[0] == '#'; }
+
+// The start of the log for the format check and detection: physical lines
+// up to the detectLines-th that is no directive; the first six of those are
+// the check's sample.
+struct Sample {
+  std::vector<std::string> lines;  // directives included, in log order
+  LineList checkLines;             // the first six lines that are no directive
+};
+
+Sample ReadSample(LogReader& reader, size_t wanted) {
+  Sample sample;
+  size_t taken = 0;
+  while (taken < wanted) {
+    std::string line = reader.ReadPhysicalLine();
+    if (!IsDirective(line)) {
+      if (sample.checkLines.Count() < 6) sample.checkLines.Add(line);
+      ++taken;
+    }
+    sample.lines.push_back(std::move(line));
+  }
+  return sample;
+}
+
+// The client field of the sixth checked line, read by format (the
+// directives before it applied), or by the positions of map.
+std::string ClientOfSixth(const Sample& sample, const LogFormat* format, const FieldMap& map) {
+  if (!format) return std::string(LineField(sample.checkLines[5], map.ip));
+  ReadContext context(*format);
+  LineFields fields;
+  int seen = 0;
+  for (const std::string& line : sample.lines) {
+    const LineKind kind = format->Read(line, fields, context);  // directives put their layout in force
+    if (IsDirective(line) || ++seen < 6) continue;
+    return kind == LineKind::kRequest ? std::string(fields.client) : std::string();
+  }
+  return {};
+}
 
 // Restores the "no scan running" mark on every way out of Start.
 struct ScanningFlag {
@@ -137,33 +179,59 @@ void ScanSession::Scan(const std::string& logPath, bool usevdb) {
   const bool fromStdin = logPath == "-";
   std::unique_ptr<LogInput> loopInput;
   int64_t lineTotal = 0;
-  LineList sampleLines;
+  bool sixLines = false;
+  std::string startBytes;  // standard input: its start, read once
   if (fromStdin) {
     // One pass only: the start is kept in memory for the sample.
     auto input = LogInput::Open(logPath);
     InputStart start = ReadStart(*input);
-    if (start.sixLines) {
-      LogReader sample(LogInput::FromMemory(start.bytes), 1 << 16);
-      for (int i = 0; i < 6; ++i) sampleLines.Add(sample.ReadPhysicalLine());
-    }
+    sixLines = start.sixLines;
+    startBytes = start.bytes;
     loopInput = LogInput::FromMemory(std::move(start.bytes), std::move(input));
   } else {
     lineTotal = CountLinesInFile(logPath, Threads());
-    if (lineTotal > 5) {
-      LogReader sample(LogInput::Open(logPath), 1 << 16);
-      for (int i = 0; i < 6; ++i) sampleLines.Add(sample.ReadPhysicalLine());
+    sixLines = lineTotal > 5;
+    loopInput = nullptr;
+  }
+  // Detection reads a longer sample than the check, and also a short log.
+  const bool detecting = static_cast<bool>(state.detect);
+  Sample sample;
+  if (sixLines || (detecting && (fromStdin ? !startBytes.empty() : lineTotal > 0))) {
+    LogReader reader(fromStdin ? LogInput::FromMemory(std::move(startBytes)) : LogInput::Open(logPath),
+                     1 << 16);
+    sample = ReadSample(reader, detecting ? 20 : 6);
+  }
+  if (!fromStdin) loopInput = LogInput::Open(logPath);
+
+  if (detecting) {
+    std::string name;
+    std::shared_ptr<const LogFormat> format;
+    FieldMap positions = FieldMap::CommonLogFormat();
+    if (state.detect(sample.lines, name, format, positions)) {
+      state.logfmt = name;
+      state.format = format && format->kind() != LogFormat::Kind::kPositions ? format : nullptr;
+      state.fieldMap = positions;
+      host_.FormatNote("Log format detected: " + name);
+    } else {
+      state.logfmt = kCommonLogFormat;
+      state.format = nullptr;
+      state.fieldMap = FieldMap::CommonLogFormat();
+      host_.FormatNote("Log format not detected: scanning as Common Log Format");
     }
-    loopInput = LogInput::Open(logPath);
+    host_.FormatNameChanged(state.logfmt);
   }
 
-  if (sampleLines.Count() == 6) {
-    const std::string& sixth = sampleLines[5];
-    if (IsMalformedClient(LineField(sixth, state.fieldMap.ip))) {
+  if (sixLines) {
+    if (IsMalformedClient(ClientOfSixth(sample, state.format.get(), state.fieldMap))) {
+      if (state.logfmt != kCommonLogFormat || state.format)
+        host_.FormatNote("The log does not fit \"" + state.logfmt + "\": scanning as Common Log Format");
       state.fieldMap = FieldMap::CommonLogFormat();
+      state.format = nullptr;
       state.logfmt = kCommonLogFormat;
       host_.FormatNameChanged(kCommonLogFormat);
     }
-    if (state.logfmt == kCommonLogFormat && IsMalformedClient(LineField(sixth, state.fieldMap.ip))) {
+    if (state.logfmt == kCommonLogFormat &&
+        IsMalformedClient(ClientOfSixth(sample, state.format.get(), state.fieldMap))) {
       host_.ShowMessage(kFormatError);
       Button2Click();
     }
@@ -177,6 +245,8 @@ void ScanSession::Scan(const std::string& logPath, bool usevdb) {
   const LineChecker checker(state.DefaultDocuments, state.KnownPaths, workingPatterns, patternCount);
   StatusLookup status{state.StatusTexts, {}};
   const FieldMap map = state.fieldMap;
+  const std::shared_ptr<const LogFormat> format = state.format;
+  const std::string formatName = state.logfmt;
 
   host_.SetStatusText(1, "Analyzing log...");
   const int64_t maximum = fromStdin ? -1 : lineTotal;
@@ -190,21 +260,31 @@ void ScanSession::Scan(const std::string& logPath, bool usevdb) {
     Resolver*& lookups;
     ~Forget() { lookups = nullptr; }
   } forget{lookups_};
-  CheckedLines lines(std::move(loopInput), checker, map, Threads());
+  CheckedLines lines = format ? CheckedLines(std::move(loopInput), checker, *format, Threads())
+                              : CheckedLines(std::move(loopInput), checker, map, Threads());
+  int64_t unreadable = 0;
+  auto noteUnreadable = [&] {
+    if (unreadable > 0)
+      host_.FormatNote(std::to_string(unreadable) + (unreadable == 1 ? " line" : " lines") +
+                       " could not be read as \"" + formatName + "\" and " +
+                       (unreadable == 1 ? "was" : "were") + " not checked");
+  };
   auto whileWaiting = [this] {
     host_.ProcessMessagesWhileWaiting();
     return state.CancelRequested;
   };
-  auto finishCancelled = [this] {
+  auto finishCancelled = [&] {
+    noteUnreadable();
     host_.SetStatusText(1, "Canceled.");
     host_.ProcessMessages();
   };
   int64_t position = 0;
   lineNumber_ = 0;
   while (const CheckedBlock* block = lines.Next(whileWaiting)) {
+    unreadable += block->unreadable;
     if (prefetch)
       for (const CheckedBlock::Alert& a : block->alerts) {
-        std::string_view ip = LineField(a.text, map.ip);
+        std::string_view ip = a.fields ? std::string_view(a.fields->client) : LineField(a.text, map.ip);
         if (!state.Sources.IsRegistered(ip)) prefetch->Prefetch(std::string(ip));
       }
     auto alert = block->alerts.begin();
@@ -215,24 +295,36 @@ void ScanSession::Scan(const std::string& logPath, bool usevdb) {
       host_.SetProgressPosition(position);
       if (state.CancelRequested) return finishCancelled();
       if (alert != block->alerts.end() && alert->line == i) {
-        RecordAlert(alert->text, checker.Description(alert->verdict), status);
+        RecordAlert(*alert, checker.Description(alert->verdict), status);
         ++alert;
       }
     }
   }
   if (lines.Abandoned()) return finishCancelled();
 
+  noteUnreadable();
   host_.SetScanControls(false);
   host_.SetStatusText(1, "Completed.");
   if (state.Sources.Count() > 0) host_.ShowSourcesWindow();
 }
 
-void ScanSession::RecordAlert(std::string_view line, std::string_view description, StatusLookup& status) {
+void ScanSession::RecordAlert(const CheckedBlock::Alert& alert, std::string_view description,
+                              StatusLookup& status) {
   const FieldMap& m = state.fieldMap;
-  std::string_view ip = LineField(line, m.ip);
-  size_t index = state.ResultLines.Add(LineField(line, m.date), LineField(line, m.time), ip, LineField(line, m.method),
-                                       LineField(line, m.request), LineField(line, m.version), description,
-                                       status.Get(LineField(line, m.status)));
+  const std::string_view line = alert.text;
+  std::string_view ip;
+  size_t index;
+  if (const CheckedBlock::Fields* f = alert.fields.get()) {
+    ip = f->client;
+    index = state.ResultLines.Add(f->date, f->time, ip, f->method, f->request, f->version, description,
+                                  status.Get(f->status));
+  } else {
+    ip = LineField(line, m.ip);
+    index =
+        state.ResultLines.Add(LineField(line, m.date), LineField(line, m.time), ip, LineField(line, m.method),
+                              LineField(line, m.request), LineField(line, m.version), description,
+                              status.Get(LineField(line, m.status)));
+  }
   host_.AlertRecorded(index);
   RegisterSource(std::string(ip));
   host_.SetStatusText(0, "Attemped Attacks: " + std::to_string(state.ResultLines.Count()));

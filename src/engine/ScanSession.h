@@ -5,11 +5,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/AlertList.h"
+#include "engine/CheckedLines.h"
 #include "engine/FieldMap.h"
+#include "engine/LogFormat.h"
 #include "engine/LogReader.h"
 #include "engine/SourceRegistry.h"
 #include "engine/Text.h"
@@ -46,6 +50,10 @@ class ScanHost {
   virtual void ShowSourcesWindow() {}
   // The format choice's text was set (the scan fell back to the default).
   virtual void FormatNameChanged(const std::string& /*name*/) {}
+  // What the scan did about the log's format, once per event: the format it
+  // detected, a fall-back to the default, the count of lines it could not
+  // read (after the last line). Not a message box: a status line.
+  virtual void FormatNote(const std::string& /*text*/) {}
   // The report was emptied / an alert was appended (AlertList index).
   virtual void ReportCleared() {}
   virtual void AlertRecorded(size_t /*index*/) {}
@@ -83,7 +91,16 @@ struct SharedState {
   LineList StatusTexts;        // code=text lines
   SourceRegistry Sources;      // the sources list and SeenSources
   FieldMap fieldMap;           // positions of the current format
-  std::string ProgDir;         // the program folder, ending in "/"
+  // The current format's reader when it is more than positions (a format
+  // string, JSON, W3C ...); nullptr: the positions of fieldMap.
+  std::shared_ptr<const LogFormat> format;
+  // Set for "Auto-detect": given the sample (its first lines, directives
+  // included), names the format that reads it and gives its reader;
+  // false when none does (the scan then runs as Common Log Format).
+  std::function<bool(const std::vector<std::string>& sample, std::string& name,
+                     std::shared_ptr<const LogFormat>& format, FieldMap& positions)>
+      detect;
+  std::string ProgDir;                    // the program folder, ending in "/"
   std::string logfmt = kCommonLogFormat;  // the current format's name
   bool CancelRequested = false;
 };
@@ -115,7 +132,8 @@ class ScanSession {
 
  private:
   void Scan(const std::string& logPath, bool usevdb);
-  void RecordAlert(std::string_view line, std::string_view description, struct StatusLookup& status);
+  void RecordAlert(const CheckedBlock::Alert& alert, std::string_view description,
+                   struct StatusLookup& status);
   void RegisterSource(const std::string& address);
   unsigned Threads() const;
 

@@ -97,11 +97,9 @@ std::optional<std::string> FindProfileFile(const std::string& programDir, const 
   return confDir + *best;
 }
 
-void LoadProfile(const std::string& programDir, const std::string& entryText, LineList& profileLines,
-                 FieldMap& fieldMap) {
-  const std::optional<std::string> path = FindProfileFile(programDir, entryText);
-  if (!path) return;
-  profileLines.LoadFromFile(*path);
+namespace {
+
+void ReadPositions(const LineList& profileLines, FieldMap& fieldMap) {
   // Each position is stored before the next key is read, so a faulty value
   // leaves the earlier positions updated.
   fieldMap.date = StrToInt(profileLines.Value("date"));
@@ -111,6 +109,21 @@ void LoadProfile(const std::string& programDir, const std::string& entryText, Li
   fieldMap.request = StrToInt(profileLines.Value("request"));
   fieldMap.version = StrToInt(profileLines.Value("version"));
   fieldMap.status = StrToInt(profileLines.Value("status"));
+}
+
+}  // namespace
+
+void LoadProfile(const std::string& programDir, const std::string& entryText, LineList& profileLines,
+                 FieldMap& fieldMap, std::shared_ptr<const LogFormat>* format) {
+  const std::optional<std::string> path = FindProfileFile(programDir, entryText);
+  if (!path) return;
+  profileLines.LoadFromFile(*path);
+  if (format) *format = nullptr;
+  const bool named = !profileLines.Value("format").empty() || !profileLines.Value("json").empty() ||
+                     !profileLines.Value("w3c").empty();
+  if (!named) ReadPositions(profileLines, fieldMap);
+  if (format && LogFormat::IsRich(profileLines))
+    *format = std::make_shared<const LogFormat>(LogFormat::FromProfile(profileLines));
 }
 
 }  // namespace tervane

@@ -120,6 +120,42 @@ const std::vector<Case>
             {"HAProxy HTTP",  // no header captures, no syslog header (logged to standard output), IPv6 client
              {R"L(2001:db8::1:51234 [06/Feb/2009:12:14:15.001] http-in static/srv2 0/0/1/2/3 404 120 - - ---- 2/2/0/0/0 0/0 "GET /etc/passwd HTTP/1.1")L"},
              {"06/Feb/2009", "12:14:15.001", "2001:db8::1", "GET", "/etc/passwd", "HTTP/1.1", "404"}},
+            // Lines of the profiles that were positions before they named their formats.
+            {"Nginx Default",
+             {R"~(203.0.113.7 - - [10/Oct/2026:13:55:36 +0000] "POST /login?next=%2F HTTP/1.1" 302 154 "-" )~"
+              R"~("Mozilla/5.0 (X11; Linux x86_64; rv:128.0) Gecko/20100101 Firefox/128.0")~"},
+             {"10/Oct/2026", "13:55:36 +0000", "203.0.113.7", "POST", "/login?next=%2F", "HTTP/1.1", "302"}},
+            {"Lighttpd Default",
+             {R"~(203.0.113.7 www.example.com - [10/Oct/2026:13:55:36 +0000] "GET /index.html HTTP/1.1" 200 4096 "-" )~"
+              R"~("Wget/1.21.4")~"},
+             {"10/Oct/2026", "13:55:36 +0000", "203.0.113.7", "GET", "/index.html", "HTTP/1.1", "200"}},
+            {"Traefik Common",
+             {R"~(203.0.113.7 - - [10/Oct/2026:13:55:36 +0000] "GET /api/health HTTP/2.0" 200 2 "-" "kube-probe/1.29" )~"
+              R"~(42 "api@kubernetes" "http://10.42.0.15:8080" 3ms)~"},
+             {"10/Oct/2026", "13:55:36 +0000", "203.0.113.7", "GET", "/api/health", "HTTP/2.0", "200"}},
+            {"Apache vhost_combined",
+             {R"~(www.example.com:443 203.0.113.7 - - [10/Oct/2026:13:55:36 +0000] "GET /wp-login.php HTTP/1.1" 404 )~"
+              R"~(196 "-" "curl/8.5.0")~"},
+             {"10/Oct/2026", "13:55:36 +0000", "203.0.113.7", "GET", "/wp-login.php", "HTTP/1.1", "404"}},
+            {"IIS W3C Extended",
+             {"2026-10-10 13:55:36 192.0.2.10 GET /default.aspx id=7 443 - 203.0.113.7 "
+              "Mozilla/5.0+(Windows+NT+10.0;+Win64;+x64) https://www.example.com/ 200 0 0 15"},
+             {"2026-10-10", "13:55:36", "203.0.113.7", "GET", "/default.aspx?id=7", "", "200"}},
+            {"IIS W3C Extended (IIS 7 to 8)",
+             {"2026-10-10 13:55:36 192.0.2.10 GET /scripts/..%c1%1c../winnt/system32/cmd.exe /c+dir 80 - "
+              "203.0.113.7 Mozilla/4.0+(compatible;+MSIE+6.0) 404 0 2 31"},
+             {"2026-10-10", "13:55:36", "203.0.113.7", "GET",
+              "/scripts/..%c1%1c../winnt/system32/cmd.exe?/c+dir", "", "404"}},
+            {"Amazon S3 Server Access",
+             {"79a59df900b949e55d96a1e698fbacedfd6e09d98eacf8f8d5218e7cd47ef2be amzn-s3-demo-bucket "
+              "[06/Feb/2026:00:00:38 +0000] 203.0.113.7 arn:aws:iam::123456789012:user/alice "
+              "3E57427F3EXAMPLE "
+              R"~(REST.GET.VERSIONING - "GET /amzn-s3-demo-bucket?versioning HTTP/1.1" 200 - 113 - 7 - "-" "S3Console/0.4" )~"
+              "- s9lzHYrFp76ZVxRcpX9+5cjAnEH2ROuNkd2BHfIa6UkFVdtjf5mKR3/eTPFvsiP/XV/VLi31234= SigV4 "
+              "ECDHE-RSA-AES128-GCM-SHA256 AuthHeader amzn-s3-demo-bucket.s3.us-west-1.amazonaws.com TLSV1.2 "
+              "- -"},
+             {"06/Feb/2026", "00:00:38 +0000", "203.0.113.7", "GET", "/amzn-s3-demo-bucket?versioning",
+              "HTTP/1.1", "200"}},
 };
 
 TEST(ShippedFormats, ReadTheirServersLines) {
