@@ -8,12 +8,11 @@
 #include <string>
 #include <thread>
 
-#include "engine/ByteSearch.h"
+#include "engine/LineRules.h"
 
 namespace tervane {
 
 namespace {
-constexpr char kCtrlZ = 26;
 
 // The last CR or LF of [begin, begin + size), or nullptr.
 const char* LastLineEnd(const char* begin, size_t size) {
@@ -65,32 +64,13 @@ void CheckBlock(std::string_view bytes, const LineChecker& checker, const FieldM
   block.lineCount = 0;
   block.unreadable = 0;
   block.alerts.clear();
-  const char* p = bytes.data();
-  const char* const e = p + bytes.size();
-  // Lines are checked in batches, which lets the pattern search work on
-  // several requests at once.
-  constexpr size_t kBatch = 64;
-  std::string_view lines[kBatch], requests[kBatch];
-  Verdict verdicts[kBatch];
-  size_t n = 0;
-  auto flush = [&] {
-    checker.CheckRequests(requests, n, verdicts);
-    for (size_t i = 0; i < n; ++i)
-      if (verdicts[i].Fires())
-        block.alerts.push_back({static_cast<uint32_t>(block.lineCount + i), lines[i], verdicts[i], nullptr});
-    block.lineCount += static_cast<uint32_t>(n);
-    n = 0;
-  };
-  for (;;) {
-    while (p < e && static_cast<unsigned char>(*p) <= 32) ++p;
-    if (p == e) break;
-    const char* start = p;
-    p = FindLineEnd(p, e);
-    lines[n] = std::string_view(start, static_cast<size_t>(p - start));
-    requests[n] = LineField(lines[n], map.request);
-    if (++n == kBatch) flush();
+  LineSplitter splitter(bytes);
+  std::string_view line;
+  while (splitter.Next(line)) {
+    const Verdict verdict = checker.CheckRequest(LineField(line, map.request));
+    if (verdict.Fires()) block.alerts.push_back({block.lineCount, line, verdict, nullptr});
+    ++block.lineCount;
   }
-  flush();
 }
 
 void CheckBlock(std::string_view bytes, const LineChecker& checker, const LogFormat& format,
@@ -102,36 +82,11 @@ void CheckBlock(std::string_view bytes, const LineChecker& checker, const LogFor
   block.alerts.clear();
   ReadContext context(format);
   context.SetFieldsDirective(fieldsAtStart);
-  const char* p = bytes.data();
-  const char* const e = p + bytes.size();
-  constexpr size_t kBatch = 64;
-  // Each line of a batch keeps its own fields: joined and unescaped texts
-  // live in them until the batch is checked.
-  thread_local std::vector<LineFields> fields(kBatch);
-  std::string_view lines[kBatch], requests[kBatch];
-  uint32_t index[kBatch];
-  Verdict verdicts[kBatch];
-  size_t n = 0;
-  auto flush = [&] {
-    checker.CheckRequests(requests, n, verdicts);
-    for (size_t i = 0; i < n; ++i) {
-      if (!verdicts[i].Fires()) continue;
-      const LineFields& f = fields[i];
-      auto kept = std::make_shared<CheckedBlock::Fields>(CheckedBlock::Fields{
-          std::string(f.date), std::string(f.time), std::string(f.client), std::string(f.method),
-          std::string(f.request), std::string(f.version), std::string(f.status)});
-      block.alerts.push_back({index[i], lines[i], verdicts[i], std::move(kept)});
-    }
-    n = 0;
-  };
-  for (;;) {
-    while (p < e && static_cast<unsigned char>(*p) <= 32) ++p;
-    if (p == e) break;
-    const char* start = p;
-    p = FindLineEnd(p, e);
-    const std::string_view line(start, static_cast<size_t>(p - start));
-    const uint32_t number = block.lineCount++;
-    switch (format.Read(line, fields[n], context)) {
+  LineFields f;
+  LineSplitter splitter(bytes);
+  std::string_view line;
+  for (; splitter.Next(line); ++block.lineCount) {
+    switch (format.Read(line, f, context)) {
       case LineKind::kDirective:
         continue;
       case LineKind::kUnreadable:
@@ -140,12 +95,14 @@ void CheckBlock(std::string_view bytes, const LineChecker& checker, const LogFor
       case LineKind::kRequest:
         break;
     }
-    lines[n] = line;
-    requests[n] = fields[n].request;
-    index[n] = number;
-    if (++n == kBatch) flush();
+    const Verdict verdict = checker.CheckRequest(f.request);
+    if (!verdict.Fires()) continue;
+    // The fields outlive the line's reading: the alert is recorded later, on the scan's thread.
+    auto kept = std::make_shared<CheckedBlock::Fields>(CheckedBlock::Fields{
+        std::string(f.date), std::string(f.time), std::string(f.client), std::string(f.method),
+        std::string(f.request), std::string(f.version), std::string(f.status)});
+    block.alerts.push_back({block.lineCount, line, verdict, std::move(kept)});
   }
-  flush();
 }
 
 // Blocks go round a ring of slots: the reader thread fills slot k % size
@@ -224,7 +181,7 @@ struct CheckedLines::Pipeline : std::enable_shared_from_this<Pipeline> {
         size_t n = input->Read(slot.bytes.data() + have, want);
         slot.bytes.resize(have + n);
         const char* begin = slot.bytes.data();
-        if (const void* z = std::memchr(begin + have, kCtrlZ, n)) {
+        if (const void* z = std::memchr(begin + have, kEndOfLog, n)) {
           slot.bytes.resize(static_cast<size_t>(static_cast<const char*>(z) - begin));
           slot.last = true;
           return;

@@ -35,8 +35,10 @@ size_t FirstX(std::string_view r) {
   const __m128i lower = _mm_set1_epi8('x'), upper = _mm_set1_epi8('X');
   for (; e - p >= 16; p += 16) {
     __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    if (int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, lower), _mm_cmpeq_epi8(bytes, upper))))
-      return static_cast<size_t>(p - r.data()) + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+    if (int mask =
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, lower), _mm_cmpeq_epi8(bytes, upper))))
+      return static_cast<size_t>(p - r.data()) +
+             static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
   }
   for (; p < e; ++p)
     if (*p == 'x' || *p == 'X') break;
@@ -81,26 +83,6 @@ bool IsOverlongRequest(std::string_view request) { return request.size() > 1024;
 
 namespace {
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// The text whose HexEncode form equals name under the case-insensitive
-// comparison; false when no text has such a form.
-bool HexDecode(std::string_view name, std::string& out) {
-  if (name.size() % 2) return false;
-  out.resize(name.size() / 2);
-  for (size_t i = 0; i < out.size(); ++i) {
-    int hi = HexDigit(name[2 * i]), lo = HexDigit(name[2 * i + 1]);
-    if (hi < 0 || lo < 0) return false;
-    out[i] = static_cast<char>(hi * 16 + lo);
-  }
-  return true;
-}
-
 bool HasAsciiUpper(std::string_view text) {
   for (char c : text)
     if (c >= 'A' && c <= 'Z') return true;
@@ -109,27 +91,15 @@ bool HasAsciiUpper(std::string_view text) {
 
 }  // namespace
 
-LineChecker::LineChecker(const LineList& defaultDocuments, const LineList& knownPaths, const LineList& patterns,
-                         size_t patternCount) {
+LineChecker::LineChecker(const LineList& defaultDocuments, PathSet knownPaths, const LineList& patterns)
+    : known_(std::move(knownPaths)) {
   // A stored name with an upper-case letter can never occur in the
   // lower-cased request; the others occur exactly when they occur in the
   // request with letters compared without regard to case.
   for (const std::string& doc : defaultDocuments.Lines())
     if (!doc.empty() && !HasAsciiUpper(doc)) matcher_.Add(doc, 0);
 
-  // The first line of a name decides; only the value "1" fires.
-  PathSet decided;
-  std::string path;
-  for (const std::string& line : knownPaths.Lines()) {
-    size_t eq = line.find('=');
-    if (eq == std::string::npos) continue;
-    if (!HexDecode(std::string_view(line).substr(0, eq), path)) continue;
-    if (decided.Contains(path)) continue;
-    decided.Insert(path);
-    if (std::string_view(line).substr(eq + 1) == "1") known_.Insert(path);
-  }
-
-  patternCount = std::min(patternCount, patterns.Count());
+  const size_t patternCount = patterns.Count();
   builtIns_ = patternCount > 0;
   descriptions_.reserve(patternCount);
   for (size_t i = 0; i < patternCount; ++i) {
@@ -142,16 +112,6 @@ LineChecker::LineChecker(const LineList& defaultDocuments, const LineList& known
 
 Verdict LineChecker::CheckRequest(std::string_view request) const {
   return Decide(request, matcher_.FindMinimum(request, 1));
-}
-
-void LineChecker::CheckRequests(const std::string_view* requests, size_t count, Verdict* verdicts) const {
-  constexpr size_t kBatch = 64;
-  uint32_t first[kBatch];
-  for (size_t done = 0; done < count; done += kBatch) {
-    size_t n = std::min(kBatch, count - done);
-    matcher_.FindMinimumMany(requests + done, n, first, 1);
-    for (size_t i = 0; i < n; ++i) verdicts[done + i] = Decide(requests[done + i], first[i]);
-  }
 }
 
 Verdict LineChecker::Decide(std::string_view request, uint32_t first) const {
@@ -167,12 +127,18 @@ Verdict LineChecker::Decide(std::string_view request, uint32_t first) const {
 
 std::string_view LineChecker::Description(const Verdict& verdict) const {
   switch (verdict.kind) {
-    case Verdict::kKnownPath: return "Vulnerability_Scanning";
-    case Verdict::kFormatString: return "Possible_Format_String_Attack";
-    case Verdict::kShellCode: return "Possible_Shell_Code_Attack";
-    case Verdict::kOverlong: return "Buffer_Overflow_Attempt";
-    case Verdict::kPattern: return descriptions_[verdict.pattern];
-    case Verdict::kNone: break;
+    case Verdict::kKnownPath:
+      return "Vulnerability_Scanning";
+    case Verdict::kFormatString:
+      return "Possible_Format_String_Attack";
+    case Verdict::kShellCode:
+      return "Possible_Shell_Code_Attack";
+    case Verdict::kOverlong:
+      return "Buffer_Overflow_Attempt";
+    case Verdict::kPattern:
+      return descriptions_[verdict.pattern];
+    case Verdict::kNone:
+      break;
   }
   return {};
 }

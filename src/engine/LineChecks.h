@@ -40,17 +40,13 @@ bool IsOverlongRequest(std::string_view request);     // more than 1024 bytes
 
 class LineChecker {
  public:
-  // defaultDocuments: document names ("Defdoc.cfg"); knownPaths: index lines
-  // hex "=" value (a request fires when the first line named by its hex form
-  // holds exactly "1"); patterns: "pattern description" lines, of which the
-  // first patternCount take part.
-  LineChecker(const LineList& defaultDocuments, const LineList& knownPaths, const LineList& patterns,
-              size_t patternCount);
+  // defaultDocuments: document names ("Defdoc.cfg"); knownPaths: the known
+  // vulnerable paths (a request equal to one fires); patterns: "pattern
+  // description" lines, tried in list order.
+  LineChecker(const LineList& defaultDocuments, PathSet knownPaths, const LineList& patterns);
 
   // Runs the checks on a request field.
   Verdict CheckRequest(std::string_view request) const;
-  // The same on count request fields at once (faster than one at a time).
-  void CheckRequests(const std::string_view* requests, size_t count, Verdict* verdicts) const;
   // Runs the checks on a log line, taking its request field with the map.
   Verdict CheckLine(std::string_view line, const FieldMap& map) const {
     return CheckRequest(LineField(line, map.request));
@@ -63,7 +59,7 @@ class LineChecker {
   // The checks after the pattern search; first is the matcher's answer.
   Verdict Decide(std::string_view request, uint32_t first) const;
 
-  PathSet known_;  // request paths
+  PathSet known_;            // request paths
   CaseFoldMatcher matcher_;  // id 0: a default document; id i + 1: pattern i
   std::vector<std::string> descriptions_;
   bool builtIns_ = false;  // the built-in tests run only when the pattern list is not empty

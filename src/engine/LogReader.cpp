@@ -1,10 +1,7 @@
 #include "engine/LogReader.h"
 
-#include "engine/ByteSearch.h"
-
-#include <immintrin.h>
-
 #include <fcntl.h>
+#include <immintrin.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -14,22 +11,25 @@
 #include <exception>
 #include <thread>
 
+#include "engine/LineRules.h"
 #include "engine/Text.h"
 
 namespace tervane {
 
 namespace {
 
-constexpr char kCtrlZ = 26;
-
 Error IoError(int error) {
   switch (error) {
-    case ENOENT: return Error("File not found");
-    case ENOTDIR: return Error("Path not found");
+    case ENOENT:
+      return Error("File not found");
+    case ENOTDIR:
+      return Error("Path not found");
     case EACCES:
     case EPERM:
-    case EISDIR: return Error("Access denied");
-    default: return Error(std::strerror(error));
+    case EISDIR:
+      return Error("Access denied");
+    default:
+      return Error(std::strerror(error));
   }
 }
 
@@ -75,7 +75,8 @@ class GzipInput : public LogInput {
 
 class MemoryInput : public LogInput {
  public:
-  MemoryInput(std::string bytes, std::unique_ptr<LogInput> rest) : bytes_(std::move(bytes)), rest_(std::move(rest)) {}
+  MemoryInput(std::string bytes, std::unique_ptr<LogInput> rest)
+      : bytes_(std::move(bytes)), rest_(std::move(rest)) {}
   size_t Read(char* buffer, size_t size) override {
     if (pos_ < bytes_.size()) {
       size_t n = std::min(size, bytes_.size() - pos_);
@@ -93,7 +94,8 @@ class MemoryInput : public LogInput {
 };
 
 bool EndsWith(const std::string& text, std::string_view suffix) {
-  return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+  return text.size() >= suffix.size() &&
+         text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 }  // namespace
@@ -147,12 +149,11 @@ bool LogReader::NextLine(std::string_view& line) {
       ended_ = true;
       return false;
     }
-    const char* p = buffer_.data() + begin_;
+    const char* p = SkipBlanks(buffer_.data() + begin_, buffer_.data() + end_);
     const char* e = buffer_.data() + end_;
-    while (p < e && static_cast<unsigned char>(*p) <= 32 && *p != kCtrlZ) ++p;
     begin_ = static_cast<size_t>(p - buffer_.data());
     if (p < e) {
-      if (*p == kCtrlZ) {
+      if (*p == kEndOfLog) {
         ended_ = true;
         return false;
       }
@@ -162,13 +163,12 @@ bool LogReader::NextLine(std::string_view& line) {
   // Find the terminator, reading more (and growing the buffer) as needed.
   scanFrom_ = begin_;
   for (;;) {
-    const char* p = buffer_.data() + scanFrom_;
     const char* e = buffer_.data() + end_;
-    while (p < e && *p != '\n' && *p != '\r' && *p != kCtrlZ) ++p;
+    const char* p = FindLineEnd<true>(buffer_.data() + scanFrom_, e);
     if (p < e) {
       size_t stop = static_cast<size_t>(p - buffer_.data());
       line = std::string_view(buffer_.data() + begin_, stop - begin_);
-      if (*p == kCtrlZ) {
+      if (*p == kEndOfLog) {
         ended_ = true;  // the line counts; nothing after it is read
         begin_ = end_;
         return true;
@@ -212,12 +212,11 @@ std::string LogReader::ReadPhysicalLine() {
     }
     const char* p = buffer_.data() + begin_;
     const char* e = buffer_.data() + end_;
-    const char* q = p;
-    while (q < e && *q != '\n' && *q != '\r' && *q != kCtrlZ) ++q;
+    const char* q = FindLineEnd<true>(p, e);
     line.append(p, q);
     begin_ = static_cast<size_t>(q - buffer_.data());
     if (q == e) continue;
-    if (*q == kCtrlZ) {
+    if (*q == kEndOfLog) {
       ended_ = true;
       return line;
     }
@@ -232,8 +231,7 @@ std::string LogReader::ReadPhysicalLine() {
 
 namespace {
 
-bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
-bool IsGraphic(char c) { return static_cast<unsigned char>(c) > 32; }
+bool IsGraphic(char c) { return !IsBlank(c); }
 
 // Counts line starts in [p, e), a stretch without Ctrl-Z. A line starts at
 // the first byte above 32 after a line end (or the start of the log), blank
@@ -301,7 +299,8 @@ class LineStartCounter {
       __m128i endY = _mm_or_si128(_mm_cmpeq_epi8(y, cr), _mm_cmpeq_epi8(y, lf));
       __m128i graphicY = _mm_cmpeq_epi8(_mm_max_epu8(y, limit), y);
       auto starts = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(endX, graphicY)));
-      auto blanks = static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(_mm_or_si128(endY, graphicY), endX)));
+      auto blanks =
+          static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(_mm_or_si128(endY, graphicY), endX)));
       count += __builtin_popcount(starts);
       if (blanks) Blanks(p, last + 1, blanks);
     }
@@ -324,8 +323,8 @@ class LineStartCounter {
       __m256i endY = _mm256_or_si256(_mm256_cmpeq_epi8(y, cr), _mm256_cmpeq_epi8(y, lf));
       __m256i graphicY = _mm256_cmpeq_epi8(_mm256_max_epu8(y, limit), y);
       auto starts = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(endX, graphicY)));
-      auto blanks =
-          static_cast<unsigned>(_mm256_movemask_epi8(_mm256_andnot_si256(_mm256_or_si256(endY, graphicY), endX)));
+      auto blanks = static_cast<unsigned>(
+          _mm256_movemask_epi8(_mm256_andnot_si256(_mm256_or_si256(endY, graphicY), endX)));
       count += _mm_popcnt_u32(starts);
       if (blanks) Blanks(p, last + 1, blanks);
     }
@@ -346,12 +345,13 @@ RangeCount CountRange(int fd, off_t from, off_t to) {
   LineStartCounter counter;
   RangeCount result;
   for (off_t offset = from; offset < to;) {
-    ssize_t n = ::pread(fd, buffer.data(), static_cast<size_t>(std::min<off_t>(to - offset, off_t(buffer.size()))), offset);
+    ssize_t n = ::pread(fd, buffer.data(),
+                        static_cast<size_t>(std::min<off_t>(to - offset, off_t(buffer.size()))), offset);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) throw IoError(errno);
     if (n == 0) break;
     const char* p = buffer.data();
-    const char* z = static_cast<const char*>(std::memchr(p, kCtrlZ, static_cast<size_t>(n)));
+    const char* z = static_cast<const char*>(std::memchr(p, kEndOfLog, static_cast<size_t>(n)));
     counter.Add(p, z ? z : p + n);
     offset += n;
     if (z) {
@@ -425,6 +425,33 @@ int64_t CountLinesInFile(const std::string& path, unsigned threads) {
   return total;
 }
 
+LogStart ReadLogStart(LogInput& input, int64_t lines) {
+  constexpr size_t kKeepAtMost = 1 << 20;
+  LogStart start;
+  LineStartCounter counter;
+  int64_t physical = 0;
+  bool afterCr = false;
+  char chunk[1 << 16];
+  for (;;) {
+    size_t n = input.Read(chunk, sizeof chunk);
+    if (n == 0) break;
+    start.bytes.append(chunk, n);
+    const char* z = static_cast<const char*>(std::memchr(chunk, kEndOfLog, n));
+    const char* e = z ? z : chunk + n;
+    counter.Add(chunk, e);
+    // Physical lines: every line end but the LF of a CR LF pair.
+    for (const char* p = chunk; (p = FindLineEnd(p, e)) < e; ++p) {
+      const bool afterCrHere = p > chunk ? p[-1] == '\r' : afterCr;
+      if (!(*p == '\n' && afterCrHere)) ++physical;
+    }
+    if (e > chunk) afterCr = e[-1] == '\r';
+    if (z) break;
+    if (physical >= lines && (counter.count >= lines || start.bytes.size() >= kKeepAtMost)) break;
+  }
+  start.lines = counter.count;
+  return start;
+}
+
 int64_t CountLines(LogInput& input) {
   std::vector<char> buffer(1 << 18);
   LineStartCounter counter;
@@ -432,7 +459,7 @@ int64_t CountLines(LogInput& input) {
     size_t n = input.Read(buffer.data(), buffer.size());
     if (n == 0) break;
     const char* p = buffer.data();
-    const char* z = static_cast<const char*>(std::memchr(p, kCtrlZ, n));
+    const char* z = static_cast<const char*>(std::memchr(p, kEndOfLog, n));
     counter.Add(p, z ? z : p + n);
     if (z) break;
   }

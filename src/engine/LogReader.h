@@ -1,11 +1,6 @@
 // Reading a web-server log: the byte sources (plain files, gzip files,
-// standard input) and the line rules of a scan.
-//
-// Line rules: before each line every byte of value 32 or less is skipped
-// (so blank lines are no lines and leading blanks are dropped); a Ctrl-Z
-// byte (26) ends the file; a line runs up to the next CR or LF or Ctrl-Z;
-// a CR and one LF right after it are consumed together. Lines have no
-// length limit.
+// standard input) and the readers that split them by the line rules of
+// engine/LineRules.h.
 #pragma once
 
 #include <cstdint>
@@ -53,9 +48,19 @@ class LogReader {
   std::vector<char> buffer_;
   size_t begin_ = 0, end_ = 0;  // unread bytes: buffer_[begin_, end_)
   bool inputDone_ = false;
-  bool ended_ = false;  // Ctrl-Z seen or input done and drained
+  bool ended_ = false;   // Ctrl-Z seen or input done and drained
   size_t scanFrom_ = 0;  // a line's terminator search resumes here
 };
+
+// The start of an input that can be read only once (standard input): its
+// bytes from the first on, read until `lines` lines exist and as many
+// physical lines are complete, or the input ends (or after 1 MiB of a
+// mostly blank start, once the physical lines are complete).
+struct LogStart {
+  std::string bytes;
+  int64_t lines = 0;  // lines the line rules find in bytes
+};
+LogStart ReadLogStart(LogInput& input, int64_t lines);
 
 // The number of lines the line rules find in input (the count pass).
 int64_t CountLines(LogInput& input);

@@ -14,7 +14,7 @@ namespace tervane {
 
 class PathSet {
  public:
-  // Adds text (nothing when it is there already). Not after the first Contains().
+  // Adds text (nothing when it is there already).
   void Insert(std::string_view text);
   bool Contains(std::string_view text) const;
   bool Empty() const { return count_ == 0; }

@@ -7,7 +7,7 @@
 // occurrence wins, values in StrToInt form). The built-in default, "Common
 // Log Format", needs no file.
 //
-// Typical start-up: ProgramFolder(), then DiscoverProfiles() for the choice
+// Typical start-up: ProgramFolder() (engine/ProgramFolder.h), then DiscoverProfiles() for the choice
 // list; when the operator picks an entry, set the current format name and
 // call LoadProfile().
 #pragma once
@@ -22,10 +22,6 @@
 #include "engine/Text.h"
 
 namespace tervane {
-
-// The running program's folder ending in "/", from /proc/self/exe.
-// Throws Error when the link cannot be read (e.g. no /proc mounted).
-std::string ProgramFolder();
 
 // The choice-list entry for a file the profile walk found: the file name
 // (after the last "/") with every occurrence of its own extension (from its
@@ -49,12 +45,12 @@ std::vector<std::string> DiscoverProfiles(const std::string& programDir,
 // case (the first in byte order when several do).
 std::optional<std::string> FindProfileFile(const std::string& programDir, const std::string& entryText);
 
-// Loads the profile of a choice entry into profileLines and fieldMap. The
+// Loads the positions of a choice entry's profile into fieldMap. The
 // caller sets the current format name first (it changes whatever happens).
 // - No profile file (see FindProfileFile): nothing changes.
 // - The file cannot be read: throws Error("Cannot open file <path>");
-//   profileLines and fieldMap are unchanged.
-// - Otherwise profileLines is replaced by the file's lines, then for each key
+//   fieldMap is unchanged.
+// - Otherwise, for each key
 //   in the order date, time, ip, method, request, version, status the value
 //   is converted with StrToInt and stored at once. A missing key, an empty
 //   or a malformed value throws Error("'<value>' is not a valid integer
@@ -65,7 +61,7 @@ std::optional<std::string> FindProfileFile(const std::string& programDir, const 
 // When format is given and the file was read, it receives the profile's
 // reader (LogFormat::FromProfile), or nullptr for a positions-only profile;
 // its compile errors are thrown after the positions are stored.
-void LoadProfile(const std::string& programDir, const std::string& entryText, LineList& profileLines,
-                 FieldMap& fieldMap, std::shared_ptr<const LogFormat>* format = nullptr);
+void LoadProfile(const std::string& programDir, const std::string& entryText, FieldMap& fieldMap,
+                 std::shared_ptr<const LogFormat>* format = nullptr);
 
 }  // namespace tervane

@@ -66,7 +66,8 @@ void ScrambleBytes(char* buffer, size_t count, std::string_view key) {
   }
 }
 
-TDataFile::TDataFile(const std::string& path, const std::string& defaultKey) : FKey(defaultKey), FFileName(path) {
+TDataFile::TDataFile(const std::string& path, const std::string& defaultKey)
+    : FKey(defaultKey), FFileName(path) {
   // Read-only on purpose: a container installed read-only must still load.
   fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd_ < 0 && errno == ENOENT) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <limits>
@@ -14,6 +15,16 @@
 namespace tervane {
 
 namespace {
+
+// The process's file-creation mask, read without changing it (umask() can
+// only be read by setting it, which races with other threads creating files).
+mode_t ProcessUmask() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
+  return 022;
+}
 
 void CheckName(std::string_view what, std::string_view name) {
   if (name.size() > kEntryNameSize)
@@ -70,9 +81,7 @@ void TDataFileWriter::SaveToFile(const std::string& path) const {
   int fd = ::mkstemp(temp.data());
   if (fd < 0) throw CannotCreateFile(path);
   // mkstemp makes the file private; a container is meant to be read by all.
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
+  ::fchmod(fd, 0666 & ~ProcessUmask());
   ::close(fd);
   try {
     {

@@ -95,7 +95,11 @@ TEST_F(ScanCommandTest, FormatsAreChosenByName) {
   EXPECT_NE(r.out.find("- 192.0.2.9 -"), std::string::npos);
 
   auto list = RunProgram("tervane-scan", Args({"--list-formats"}));
-  EXPECT_EQ(list.out, "Common Log Format\nVhost\n");
+  EXPECT_EQ(list.out,
+            "Common Log Format\n"
+            "    127.0.0.1 - frank [10/Oct/2000:13:55:36 -0700] \"GET /apache_pb.gif HTTP/1.0\" 200 2326\n"
+            "Vhost\n"
+            "auto\n    (picks the format that reads the log's first lines)\n");
 
   auto unknown = RunProgram("tervane-scan", Args({"--format", "Nope", log}));
   EXPECT_EQ(unknown.status, 2);
@@ -105,7 +109,7 @@ TEST_F(ScanCommandTest, FormatsAreChosenByName) {
   auto wrong = RunProgram("tervane-scan", Args({"--results", program.File("r.txt"), log}));
   EXPECT_EQ(wrong.status, 2);
   EXPECT_NE(wrong.err.find("Error: Incorrect Log File Format."), std::string::npos);
-  EXPECT_NE(wrong.err.find("Canceled."), std::string::npos);
+  EXPECT_EQ(wrong.err.find("Analyzing log..."), std::string::npos);  // nothing is checked after it
   EXPECT_FALSE(access(program.File("r.txt").c_str(), F_OK) == 0);
 
   // From standard input the sample comes from the start kept in memory.

@@ -1,18 +1,18 @@
-#include "engine/LineChecks.h"
-
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 
 #include "engine/FieldToolkit.h"
+#include "engine/LineChecks.h"
 
 namespace tervane {
 namespace {
 
-LineList KnownIndex(std::initializer_list<const char*> paths) {
-  LineList index;
-  for (const char* p : paths) index.Add(HexEncode(p) + "=1");
-  return index;
+PathSet Known(std::initializer_list<const char*> paths) {
+  PathSet set;
+  for (const char* p : paths) set.Insert(p);
+  return set;
 }
 
 LineList Patterns(std::initializer_list<const char*> lines) {
@@ -29,7 +29,7 @@ std::string Describe(const LineChecker& checker, std::string_view request) {
 }
 
 TEST(LineChecks, BuiltInTests) {
-  LineChecker checker(LineList(), LineList(), Patterns({}), 2);
+  LineChecker checker(LineList(), PathSet(), Patterns({}));
   struct Case {
     std::string request, expected;
   } cases[] = {
@@ -54,46 +54,38 @@ TEST(LineChecks, BuiltInTests) {
 
 TEST(LineChecks, OrderExemptionKnownPathsAndPatterns) {
   LineList docs({"index.html", "Default.htm", ""});
-  LineChecker checker(docs, KnownIndex({"/cgi-bin/phf", "/Admin", "/a/../b"}),
-                      Patterns({"union+select SQL_Injection", "../ Directory_Traversal", "etc/passwd File_Access",
-                                "noDescription", " leading_space_never_fires"}),
-                      7);
+  LineChecker checker(docs, Known({"/cgi-bin/phf", "/Admin", "/a/../b"}),
+                      Patterns({"union+select SQL_Injection", "../ Directory_Traversal",
+                                "etc/passwd File_Access", "noDescription", " leading_space_never_fires"}));
   struct Case {
     std::string request, expected;
   } cases[] = {
       {"/cgi-bin/phf", "Vulnerability_Scanning"},
-      {"/cgi-bin/phf?Qalias=x", "-"},           // a query part is not the listed path
-      {"/CGI-BIN/PHF", "-"},                    // letter case counts
+      {"/cgi-bin/phf?Qalias=x", "-"},  // a query part is not the listed path
+      {"/CGI-BIN/PHF", "-"},           // letter case counts
       {"/Admin", "Vulnerability_Scanning"},
       {"/x?q=1+UNION+SELECT+1", "SQL_Injection"},  // patterns ignore case
       {"/../etc/passwd", "Directory_Traversal"},   // the first pattern in list order wins
       {"/etc/passwd/..", "File_Access"},
-      {"/INDEX.HTML?q=<script>", "-"},             // a default document exempts everything
+      {"/INDEX.HTML?q=<script>", "-"},  // a default document exempts everything
       {"/a/index.html.bak/../", "-"},
-      {"/default.htm", "-"},                       // a stored name with capitals never matches
+      {"/default.htm", "-"},  // a stored name with capitals never matches
       {"/Default.htm", "-"},
-      {"/x/nodescription", ""},                    // a line without a space: empty description
-      {"/a/../b", "Vulnerability_Scanning"},           // known paths come before patterns
+      {"/x/nodescription", ""},                      // a line without a space: empty description
+      {"/a/../b", "Vulnerability_Scanning"},         // known paths come before patterns
       {"/?<%n%n", "Possible_Format_String_Attack"},  // built-ins too
       {"/leading_space_never_fires", "-"},
   };
   for (const Case& c : cases) EXPECT_EQ(Describe(checker, c.request), c.expected) << c.request;
 }
 
-TEST(LineChecks, KnownIndexFollowsTheFirstLineOfAName) {
-  LineList index({HexEncode("/a") + "=0", HexEncode("/a") + "=1", "2f62=1", "=1", "zz=1"});
-  LineChecker checker(LineList(), index, LineList(), 0);
-  EXPECT_FALSE(checker.CheckRequest("/a").Fires());     // its first line says 0
-  EXPECT_TRUE(checker.CheckRequest("/b").Fires());      // hex names compare without regard to case
-  EXPECT_TRUE(checker.CheckRequest("").Fires());        // the empty path
+TEST(LineChecks, KnownPathsWithoutPatterns) {
+  LineChecker checker(LineList(), Known({"/a", ""}), LineList());
+  EXPECT_TRUE(checker.CheckRequest("/a").Fires());
+  EXPECT_FALSE(checker.CheckRequest("/A").Fires());  // byte for byte
+  EXPECT_TRUE(checker.CheckRequest("").Fires());     // the empty path
   // Without pattern lines the built-in tests never run.
   EXPECT_FALSE(checker.CheckRequest("/%n%n").Fires());
-}
-
-TEST(LineChecks, OnlyTheCountedPatternsTakePart) {
-  LineChecker checker(LineList(), LineList(), LineList({"aaa First", "bbb Second"}), 1);
-  EXPECT_TRUE(checker.CheckRequest("/aaa").Fires());
-  EXPECT_FALSE(checker.CheckRequest("/bbb").Fires());
 }
 
 TEST(LineField, TakesTheLowEightBitsOfAPosition) {
@@ -107,12 +99,13 @@ TEST(LineField, TakesTheLowEightBitsOfAPosition) {
 
 // The checks exactly as the scan describes them, one step at a time: the
 // compiled checker must agree with it on every request.
-std::string Reference(std::string_view request, const LineList& docs, const LineList& known, const LineList& patterns) {
+std::string Reference(std::string_view request, const LineList& docs, const std::set<std::string>& known,
+                      const LineList& patterns) {
   bool mayAlert = true;
   std::string lower = LowerCase(request);
   for (const std::string& doc : docs.Lines())
     if (!doc.empty() && lower.find(doc) != std::string::npos) mayAlert = false;
-  if (known.Value(HexEncode(request)) == "1" && mayAlert) return "Vulnerability_Scanning";
+  if (known.count(std::string(request)) && mayAlert) return "Vulnerability_Scanning";
   std::string upper = UpperCase(request);
   for (const std::string& line : patterns.Lines()) {
     if (!mayAlert) break;
@@ -129,27 +122,17 @@ std::string Reference(std::string_view request, const LineList& docs, const Line
 
 TEST(LineChecks, AgreesWithTheStepByStepChecksOnRandomRequests) {
   const LineList docs({"index.html", "ab", "Q"});
-  const LineList known = KnownIndex({"/a", "/Ab", "/x%"});
+  const std::set<std::string> known = {"/a", "/Ab", "/x%"};
   const LineList patterns = Patterns({"aab P1", "ba P2", "A P3x", "%2 P4", "bab P5", "x P6"});
-  const LineChecker checker(docs, known, patterns, patterns.Count());
+  const LineChecker checker(docs, Known({"/a", "/Ab", "/x%"}), patterns);
   const std::string alphabet = "aAbBxX%/2<q.";
   std::mt19937 random(7);
-  std::vector<std::string> requests;
   for (int i = 0; i < 20000; ++i) {
     std::string request;
     size_t length = random() % 14;
     if (random() % 500 == 0) length = 1020 + random() % 10;
     for (size_t k = 0; k < length; ++k) request += alphabet[random() % alphabet.size()];
     ASSERT_EQ(Describe(checker, request), Reference(request, docs, known, patterns)) << request;
-    requests.push_back(request);
-  }
-  // Many at once (the search interleaves several requests) gives the same answers.
-  std::vector<std::string_view> views(requests.begin(), requests.end());
-  std::vector<Verdict> verdicts(views.size());
-  checker.CheckRequests(views.data(), views.size(), verdicts.data());
-  for (size_t i = 0; i < views.size(); ++i) {
-    std::string got = verdicts[i].Fires() ? std::string(checker.Description(verdicts[i])) : "-";
-    ASSERT_EQ(got, Reference(requests[i], docs, known, patterns)) << requests[i];
   }
 }
 

@@ -1,10 +1,9 @@
-#include "engine/LogReader.h"
-
 #include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <random>
 
+#include "engine/LogReader.h"
 #include "engine/Text.h"
 #include "support/TempDir.h"
 
@@ -29,10 +28,15 @@ TEST(LogReader, LineRules) {
       {"a\rb", {"a", "b"}},
       {"a\n\rb", {"a", "b"}},
       {"\r\n\r\n  a\r\n\t b \r\n", {"a", "b "}},  // blank lines and leading blanks are skipped
-      {"a\x1a\r\nb", {"a"}},                        // Ctrl-Z ends the file
+      {"a\x1a\r\nb", {"a"}},                      // Ctrl-Z ends the file
       {"a\r\n\x1a\r\nb", {"a"}},
-      {"\x1a" "a", {}},
-      {"a b\x01" "c\td", {"a b\x01" "c\td"}},
+      {"\x1a"
+       "a",
+       {}},
+      {"a b\x01"
+       "c\td",
+       {"a b\x01"
+        "c\td"}},
       {"", {}},
       {" \r\n\t\x01", {}},
       {"last line without end", {"last line without end"}},
@@ -49,7 +53,8 @@ TEST(LogReader, LineRules) {
 
 TEST(LogReader, PhysicalLinesKeepBlanks) {
   LogReader reader(LogInput::FromMemory("\r\n  a\r\nb\nc\rd"), 4);
-  for (const char* expected : {"", "  a", "b", "c", "d", "", ""}) EXPECT_EQ(reader.ReadPhysicalLine(), expected);
+  for (const char* expected : {"", "  a", "b", "c", "d", "", ""})
+    EXPECT_EQ(reader.ReadPhysicalLine(), expected);
 }
 
 TEST(LogReader, CountAcrossBufferBoundaries) {

@@ -1,15 +1,13 @@
 // The container reader, with fixtures built by the writer.
-#include "signatures/DataFile.h"
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include <gtest/gtest.h>
-
+#include "signatures/DataFile.h"
 #include "signatures/DataFileWriter.h"
 #include "support/TempDir.h"
 
@@ -54,10 +52,13 @@ TEST(ScrambleBytes, CombinesBytesWithTheKeyShiftedByOne) {
     std::string key, expected;
   } cases[] = {
       {"", plain},
-      {"k", {char(0x12 ^ 'k'), char(0x01 ^ 'k'), char(0x02 ^ 'k'), char(0x03 ^ 'k'), char(0x04 ^ 'k'),
-             char(0x05 ^ 'k')}},
-      {"XY", {0x12, char(0x01 ^ 'X'), char(0x02 ^ 'Y'), char(0x03 ^ 'X'), char(0x04 ^ 'Y'), char(0x05 ^ 'X')}},
-      {"ABCDEFG", {0x12, char(0x01 ^ 'A'), char(0x02 ^ 'B'), char(0x03 ^ 'C'), char(0x04 ^ 'D'), char(0x05 ^ 'E')}},
+      {"k",
+       {char(0x12 ^ 'k'), char(0x01 ^ 'k'), char(0x02 ^ 'k'), char(0x03 ^ 'k'), char(0x04 ^ 'k'),
+        char(0x05 ^ 'k')}},
+      {"XY",
+       {0x12, char(0x01 ^ 'X'), char(0x02 ^ 'Y'), char(0x03 ^ 'X'), char(0x04 ^ 'Y'), char(0x05 ^ 'X')}},
+      {"ABCDEFG",
+       {0x12, char(0x01 ^ 'A'), char(0x02 ^ 'B'), char(0x03 ^ 'C'), char(0x04 ^ 'D'), char(0x05 ^ 'E')}},
   };
   for (const Case& c : cases) {
     std::string bytes = plain;
