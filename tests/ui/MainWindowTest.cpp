@@ -291,9 +291,10 @@ void MainWindowTest::profileChoiceLoadsThePositions() {
       Profiles{{"Shifted", "date=5\r\ntime=6\r\nip=2\r\nmethod=7\r\nrequest=8\r\nversion=9\r\nstatus=10\r\n"},
                {"sub/Empty", "ip=3\r\n"}});
   auto* box = t.Find<QComboBox>("ComboBox1");
-  QCOMPARE(box->count(), 2);
+  QCOMPARE(box->count(), 3);
   QCOMPARE(box->itemText(0), QString("Shifted"));
   QCOMPARE(box->itemText(1), QString("Empty"));
+  QCOMPARE(box->itemText(2), QString("Auto-detect"));
 
   box->setFocus();
   QTest::keyClick(box, Qt::Key_Down);
