@@ -321,7 +321,7 @@ void MainWindowTest::profileChoiceLoadsThePositions() {
   QTest::keyClicks(box->lineEdit(), "Shifted");
   QCOMPARE(form1.FormatName(), std::string());
   QCOMPARE(form1.FieldPositions().ip, 2);
-  QCOMPARE(box->count(), 2);
+  QCOMPARE(box->count(), 3);  // the profiles and "Auto-detect"
 }
 
 void MainWindowTest::fallbackToTheDefaultFormatShowsInTheChoice() {
