@@ -1,5 +1,6 @@
 // Format strings of Apache, nginx and HAProxy, compiled into literals and
 // fields, and the matcher that reads a line with them.
+#include <algorithm>
 #include <cstring>
 
 #include "engine/LogFormatParts.h"
@@ -72,17 +73,22 @@ Role HaproxyRole(std::string_view name) {
   return kSkip;
 }
 
+// Takes the literal byte at f[i], or "%%" as one "%"; false at the start of
+// a directive, with i on the byte after its "%".
+bool TakeLiteral(std::string_view f, size_t& i, Builder& b) {
+  if (f[i] != '%') {
+    b.Literal(f[i]);
+    return true;
+  }
+  if (++i == f.size()) throw Error("format: a \"%\" ends the format string");
+  if (f[i] != '%') return false;
+  b.Literal('%');
+  return true;
+}
+
 void CompileApache(std::string_view f, Builder& b) {
   for (size_t i = 0; i < f.size(); ++i) {
-    if (f[i] != '%') {
-      b.Literal(f[i]);
-      continue;
-    }
-    if (++i == f.size()) throw Error("format: a \"%\" ends the format string");
-    if (f[i] == '%') {
-      b.Literal('%');
-      continue;
-    }
+    if (TakeLiteral(f, i, b)) continue;
     std::string_view argument;
     bool final = false;
     // Modifiers: "<" / ">" (original or final request), "!" and status
@@ -137,15 +143,7 @@ void CompileNginx(std::string_view f, Builder& b) {
 
 void CompileHaproxy(std::string_view f, Builder& b) {
   for (size_t i = 0; i < f.size(); ++i) {
-    if (f[i] != '%') {
-      b.Literal(f[i]);
-      continue;
-    }
-    if (++i == f.size()) throw Error("format: a \"%\" ends the format string");
-    if (f[i] == '%') {
-      b.Literal('%');
-      continue;
-    }
+    if (TakeLiteral(f, i, b)) continue;
     PatternField field;
     if (f[i] == '{') {
       size_t close = f.find('}', i);
@@ -177,12 +175,14 @@ bool StartsWith(std::string_view text, size_t at, std::string_view prefix) {
 }
 
 // The closing quote of a quoted value starting at pos (after the opening
-// quote) that is followed by `after` (or the end), skipping backslash escapes.
-size_t ClosingQuote(std::string_view line, size_t pos, std::string_view after) {
+// quote), skipping backslash escapes: the first quote at which `after`
+// starts (the format's own quote included), or, with afterQuote, the first
+// followed by `after`.
+size_t ClosingQuote(std::string_view line, size_t pos, std::string_view after, bool afterQuote = false) {
   for (size_t q = pos; q < line.size(); ++q) {
     if (line[q] == '\\') {
       ++q;
-    } else if (line[q] == '"' && StartsWith(line, q, after)) {
+    } else if (line[q] == '"' && StartsWith(line, q + afterQuote, after)) {
       return q;
     }
   }
@@ -238,8 +238,7 @@ bool MatchPattern(const Pattern& pattern, std::string_view line, RawFields& raw,
       end = close;
       pos = close + 1;
     } else if (field.ownQuotes && pos < line.size() && line[pos] == '"') {
-      const std::string after = "\"" + next;
-      size_t close = ClosingQuote(line, pos + 1, after);
+      size_t close = ClosingQuote(line, pos + 1, next, true);
       if (close == std::string_view::npos) return false;
       begin = pos + 1;
       end = close;
@@ -258,9 +257,18 @@ bool MatchPattern(const Pattern& pattern, std::string_view line, RawFields& raw,
       end = ClosingQuote(line, pos, next);
       if (end == std::string_view::npos) return false;
       pos = end;
+    } else if (next.empty() && !last) {
+      // Two fields with nothing between: only a path and its query ("%U%q")
+      // can be told apart, at the "?".
+      const std::string& after = lit[i + 2];
+      size_t limit = after.empty() ? line.size() : line.find(after, pos);
+      if (limit == std::string_view::npos) return false;
+      end = pos;
+      if (pattern.fields[i + 1].role == kQuery) end = std::min(line.find('?', pos), limit);
+      pos = end;
     } else if (next.empty()) {
       // The format's last field: a log may carry more fields than the format names.
-      end = last ? line.find_first_of(" \t", pos) : pos;
+      end = line.find_first_of(" \t", pos);
       if (end == std::string_view::npos) end = line.size();
       pos = end;
     } else if (field.untilLastColon) {

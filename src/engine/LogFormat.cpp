@@ -246,6 +246,18 @@ void ReadContext::SetFieldsDirective(std::string_view line) {
   columns_ = line.empty() ? format_.compiled_->w3cColumns : W3cColumns(line);
 }
 
+void ReadProfilePositions(const LineList& profile, FieldMap& map) {
+  // Each position is stored before the next key is read, so a faulty value
+  // leaves the earlier positions updated.
+  map.date = StrToInt(profile.Value("date"));
+  map.time = StrToInt(profile.Value("time"));
+  map.ip = StrToInt(profile.Value("ip"));
+  map.method = StrToInt(profile.Value("method"));
+  map.request = StrToInt(profile.Value("request"));
+  map.version = StrToInt(profile.Value("version"));
+  map.status = StrToInt(profile.Value("status"));
+}
+
 LogFormat::LogFormat() : compiled_(std::make_unique<Compiled>()) {}
 LogFormat::~LogFormat() = default;
 LogFormat::LogFormat(LogFormat&&) noexcept = default;
@@ -302,13 +314,7 @@ LogFormat LogFormat::FromProfile(const LineList& profile) {
     c.pattern = CompilePattern(text, d);
   } else {
     FieldMap& m = format.positions_;
-    m.date = StrToInt(profile.Value("date"));
-    m.time = StrToInt(profile.Value("time"));
-    m.ip = StrToInt(profile.Value("ip"));
-    m.method = StrToInt(profile.Value("method"));
-    m.request = StrToInt(profile.Value("request"));
-    m.version = StrToInt(profile.Value("version"));
-    m.status = StrToInt(profile.Value("status"));
+    ReadProfilePositions(profile, m);
     if (!IsRich(profile)) return format;
     format.kind_ = Kind::kColumns;
     const std::string separator = LowerCase(profile.Value("separator"));
@@ -393,7 +399,8 @@ LineKind LogFormat::Read(std::string_view line, LineFields& out, ReadContext& co
       const char separator = line.find('\t') != std::string_view::npos ? '\t' : ' ';
       size_t pos = 0;
       for (int role : context.columns_) {
-        if (pos > line.size()) break;
+        // A line with fewer columns than its "#Fields:" names is no line of this layout.
+        if (pos > line.size()) return LineKind::kUnreadable;
         raw.Set(static_cast<Role>(role), NextColumn(line, pos, separator, false));
       }
       break;

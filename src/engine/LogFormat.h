@@ -112,6 +112,12 @@ class LogFormat {
   friend class ReadContext;
 };
 
+// Reads the seven position keys of a profile in the order date, time, ip,
+// method, request, version, status, each with StrToInt and stored at once:
+// a missing or malformed value throws Error("'<value>' is not a valid
+// integer value"), leaving the positions before it changed.
+void ReadProfilePositions(const LineList& profile, FieldMap& map);
+
 // The last "#Fields:" directive line in bytes (lines split at CR or LF), or
 // an empty view when there is none. For block readers of W3C logs.
 std::string_view LastFieldsDirective(std::string_view bytes);

@@ -83,22 +83,6 @@ std::optional<std::string> FindProfileFile(const std::string& programDir, const 
   return confDir + *best;
 }
 
-namespace {
-
-void ReadPositions(const LineList& profileLines, FieldMap& fieldMap) {
-  // Each position is stored before the next key is read, so a faulty value
-  // leaves the earlier positions updated.
-  fieldMap.date = StrToInt(profileLines.Value("date"));
-  fieldMap.time = StrToInt(profileLines.Value("time"));
-  fieldMap.ip = StrToInt(profileLines.Value("ip"));
-  fieldMap.method = StrToInt(profileLines.Value("method"));
-  fieldMap.request = StrToInt(profileLines.Value("request"));
-  fieldMap.version = StrToInt(profileLines.Value("version"));
-  fieldMap.status = StrToInt(profileLines.Value("status"));
-}
-
-}  // namespace
-
 void LoadProfile(const std::string& programDir, const std::string& entryText, FieldMap& fieldMap,
                  std::shared_ptr<const LogFormat>* format) {
   const std::optional<std::string> path = FindProfileFile(programDir, entryText);
@@ -108,7 +92,7 @@ void LoadProfile(const std::string& programDir, const std::string& entryText, Fi
   if (format) *format = nullptr;
   const bool named = !profileLines.Value("format").empty() || !profileLines.Value("json").empty() ||
                      !profileLines.Value("w3c").empty();
-  if (!named) ReadPositions(profileLines, fieldMap);
+  if (!named) ReadProfilePositions(profileLines, fieldMap);
   if (format && LogFormat::IsRich(profileLines))
     *format = std::make_shared<const LogFormat>(LogFormat::FromProfile(profileLines));
 }
