@@ -170,8 +170,7 @@ void CompileHaproxy(std::string_view f, Builder& b) {
 }
 
 bool StartsWith(std::string_view text, size_t at, std::string_view prefix) {
-  return text.size() - at >= prefix.size() &&
-         std::memcmp(text.data() + at, prefix.data(), prefix.size()) == 0;
+  return at <= text.size() && text.substr(at).starts_with(prefix);
 }
 
 // The closing quote of a quoted value starting at pos (after the opening

@@ -102,7 +102,7 @@ bool ReadJsonLine(const JsonPlan& plan, std::string_view line, RawFields& raw, s
                   JsonScratch& scratch) {
   // The parser reads up to SIMDJSON_PADDING bytes past the text.
   scratch.padded.resize(line.size() + simdjson::SIMDJSON_PADDING);
-  std::memcpy(scratch.padded.data(), line.data(), line.size());
+  if (!line.empty()) std::memcpy(scratch.padded.data(), line.data(), line.size());
   std::memset(scratch.padded.data() + line.size(), ' ', simdjson::SIMDJSON_PADDING);
   simdjson::dom::element document;
   if (scratch.parser.parse(scratch.padded.data(), line.size(), false).get(document)) return false;

@@ -227,11 +227,13 @@ std::string_view WithoutPort(std::string_view client) {
 std::string_view LastFieldsDirective(std::string_view bytes) {
   static constexpr std::string_view kFields = "#Fields:";
   std::string_view last;
+  if (bytes.size() < kFields.size()) return last;
   const char* p = bytes.data();
   const char* const end = p + bytes.size();
   while (const void* hit = memmem(p, static_cast<size_t>(end - p), kFields.data(), kFields.size())) {
     const char* at = static_cast<const char*>(hit);
-    if (at == bytes.data() || at[-1] == '\n' || at[-1] == '\r') {
+    const bool afterMark = at - bytes.data() == 3 && std::string_view(bytes.data(), 3) == "\xEF\xBB\xBF";
+    if (at == bytes.data() || afterMark || at[-1] == '\n' || at[-1] == '\r') {
       const char* stop = at;
       while (stop < end && *stop != '\n' && *stop != '\r') ++stop;
       last = std::string_view(at, static_cast<size_t>(stop - at));
@@ -364,6 +366,8 @@ LineKind LogFormat::Read(std::string_view line, LineFields& out, ReadContext& co
     return LineKind::kRequest;
   }
   const Compiled& c = *compiled_;
+  // A log written as UTF-8 may open with a byte order mark (IIS does).
+  if (line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
   if (c.syslogPrefix) line = WithoutSyslogHeader(line);
   // Room for every unescaped or joined text, so views into storage stay put.
   out.storage.reserve(2 * line.size() + 64);

@@ -26,7 +26,10 @@ bool IsMalformedClient(std::string_view field) { return !IsWellFormedClient(fiel
 
 // W3C logs open with directive lines ("#Software:", "#Fields:" ...), and a
 // server writes a fresh block of them whenever it restarts.
-bool IsDirective(std::string_view line) { return !line.empty() && line[0] == '#'; }
+bool IsDirective(std::string_view line) {
+  if (line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);  // a UTF-8 byte order mark
+  return !line.empty() && line[0] == '#';
+}
 
 // Restores the "no scan running" mark on every way out of Start.
 struct ScanningFlag {

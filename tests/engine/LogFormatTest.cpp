@@ -175,6 +175,12 @@ TEST(LogFormat, W3cLayoutsFollowTheFieldsDirective) {
   const std::string bytes = "#Fields: a\r\nx\n#Fields: date c-ip\nline\n#Field: no\n";
   EXPECT_EQ(LastFieldsDirective(bytes), "#Fields: date c-ip");
   EXPECT_EQ(LastFieldsDirective("x #Fields: not at a line start"), "");
+  // A file written as UTF-8 may open with a byte order mark.
+  EXPECT_EQ(LastFieldsDirective("\xEF\xBB\xBF#Fields: c-ip cs-uri-stem\n1.2.3.4 /a\n"),
+            "#Fields: c-ip cs-uri-stem");
+  ReadContext fresh(w3c);
+  EXPECT_EQ(ReadLine(w3c, "\xEF\xBB\xBF#Fields: c-ip cs-uri-stem", fresh), "directive");
+  EXPECT_EQ(ReadLine(w3c, "1.2.3.4 /a", fresh), "||1.2.3.4||/a||");
 }
 
 // The block checks count directives and unreadable lines as lines, check

@@ -110,6 +110,10 @@ const std::vector<Case>
             {"AWS ALB",  // an IPv6 client with its port, a user agent with blanks
              {R"L(https 2024-02-01T10:00:00.000001Z app/lb/50dc6c495c0c9188 [2001:db8::5]:40000 10.0.0.1:80 0.000 0.001 0.000 403 403 34 366 "POST https://api.example.com:443/login HTTP/2.0" "Mozilla/5.0 (X11)" ECDHE-RSA-AES128-GCM-SHA256 TLSv1.2 arn:x "Root=1-1" "api.example.com" "arn:y" 0 2024-02-01T10:00:00.000000Z "forward" "-" "-" "10.0.0.1:80" "403" "-" "-")L"},
              {"2024-02-01", "10:00:00.000001Z", "2001:db8::5", "POST", "/login", "HTTP/2.0", "403"}},
+            {"AWS Classic ELB",
+             {R"L(2015-05-13T23:39:43.945958Z my-loadbalancer 192.168.131.39:2817 10.0.0.1:80 0.000073 0.001048 0.000057 200 200 0 29 "GET http://www.example.com:80/cgi-bin/test-cgi?* HTTP/1.1" "curl/7.38.0" - -)L"},
+             {"2015-05-13", "23:39:43.945958Z", "192.168.131.39", "GET", "/cgi-bin/test-cgi?*", "HTTP/1.1",
+              "200"}},
             {"Amazon S3 Server Access",
              {R"L(79a59df900b949e55d96a1e698fbacedfd6e09d98eacf8f8d5218e7cd47ef2be DOC-EXAMPLE-BUCKET1 [06/Feb/2019:00:00:38 +0000] 192.0.2.3 79a59df900b949e55d96a1e698fbacedfd6e09d98eacf8f8d5218e7cd47ef2be 3E57427F3EXAMPLE REST.GET.VERSIONING - "GET /DOC-EXAMPLE-BUCKET1?versioning HTTP/1.1" 200 - 113 - 7 - "-" "S3Console/0.4" - s9lzHYrFp76ZVxRcpX9+5cjAnEH2ROuNkd2BHfIa6UkFVdtjf5mKR3/eTPFvsiP/XV/VLi31234= SigV4 ECDHE-RSA-AES128-GCM-SHA256 AuthHeader DOC-EXAMPLE-BUCKET1.s3.us-west-1.amazonaws.com TLSV1.2)L"},
              {"06/Feb/2019", "00:00:38 +0000", "192.0.2.3", "GET", "/DOC-EXAMPLE-BUCKET1?versioning",
