@@ -1,11 +1,17 @@
 #include "cli/ScanCommand.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <iterator>
+#include <optional>
+#include <thread>
+#include <utility>
 
 #include "engine/ProgramFolder.h"
 #include "engine/ScanSession.h"
@@ -21,24 +27,11 @@ namespace {
 // --format auto: detect the format from the log's first lines.
 constexpr const char* kAutoDetectOption = "auto";
 
-std::atomic<bool> interruptRequested{false};
+// The signal that asked the scan to stop (SIGINT, SIGTERM, SIGHUP), or 0.
+std::atomic<int> interruptSignal{0};
 
 std::string Escaped(std::string_view text, bool forTerminal) {
-  if (!forTerminal) return std::string(text);
-  std::string out;
-  out.reserve(text.size());
-  static constexpr char kHex[] = "0123456789abcdef";
-  for (char c : text) {
-    auto b = static_cast<unsigned char>(c);
-    if (b < 32 || b == 127) {
-      out += "\\x";
-      out += kHex[b >> 4];
-      out += kHex[b & 15];
-    } else {
-      out += c;
-    }
-  }
-  return out;
+  return forTerminal ? EscapeForTerminal(text) : std::string(text);
 }
 
 void AppendJsonString(std::string& out, std::string_view text) {
@@ -67,11 +60,18 @@ class ConsoleSink : public ScanSink {
   ConsoleSink(const ScanOptions& options, FILE* out, FILE* err)
       : options_(options), out_(out), err_(err), outTty_(isatty(fileno(out))), errTty_(isatty(fileno(err))) {}
 
-  bool Interrupted() const { return interrupted_; }
+  // The system's message for a failed write of the results, or empty.
+  const std::string& WriteError() const { return writeError_; }
 
   SinkReply Pump() override {
-    if (interruptRequested.load(std::memory_order_relaxed)) interrupted_ = true;
-    return interrupted_ ? SinkReply::kStop : SinkReply::kContinue;
+    return interruptSignal.load(std::memory_order_relaxed) != 0 || !writeError_.empty()
+               ? SinkReply::kStop
+               : SinkReply::kContinue;
+  }
+  SinkReply PumpWhileWaiting() override {
+    // The input is slow (a pipe): what was found so far should not wait in the buffer.
+    Flush();
+    return Pump();
   }
   void PhaseChanged(ScanPhase phase) override {
     // The lookup texts come and go around every new address: not worth a line each.
@@ -132,13 +132,22 @@ class ConsoleSink : public ScanSink {
       line += '\n';
     }
     if (outTty_) ClearProgress();
-    std::fwrite(line.data(), 1, line.size(), out_);
+    if (std::fwrite(line.data(), 1, line.size(), out_) != line.size()) return Failed();
     return SinkReply::kContinue;
   }
 
   void Finish() {
     ClearProgress();
-    std::fflush(out_);
+    Flush();
+  }
+
+ private:
+  void Flush() {
+    if (writeError_.empty() && std::fflush(out_) != 0) Failed();
+  }
+  SinkReply Failed() {
+    if (writeError_.empty()) writeError_ = std::strerror(errno ? errno : EIO);
+    return SinkReply::kStop;
   }
 
  private:
@@ -176,7 +185,8 @@ class ConsoleSink : public ScanSink {
   FILE* out_;
   FILE* err_;
   bool outTty_, errTty_;
-  bool interrupted_ = false, progressShown_ = false;
+  bool progressShown_ = false;
+  std::string writeError_;
   std::string lastStatus_;
   int64_t lines_ = 0;
   std::chrono::steady_clock::time_point started_{}, lastDraw_{};
@@ -189,14 +199,73 @@ std::string WithSlash(std::string dir) {
   return dir;
 }
 
-void SigintHandler(int) {
-  interruptRequested.store(true);
-  std::signal(SIGINT, SIG_DFL);  // a second Ctrl-C ends the process at once
+// The running scan, for the signal handler (Stop() is a lock-free atomic store).
+std::atomic<ScanSession*> activeSession{nullptr};
+
+void StopHandler(int signal) {
+  interruptSignal.store(signal);
+  if (ScanSession* session = activeSession.load()) session->Stop();
+}
+
+// SIGINT, SIGTERM and SIGHUP stop the scan like the Stop button (a second
+// one ends the process at once); the old handlers come back on destruction.
+class StopSignals {
+ public:
+  StopSignals() {
+    struct sigaction action {};
+    action.sa_handler = StopHandler;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    for (size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &action, &previous_[i]);
+  }
+  ~StopSignals() {
+    for (size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &previous_[i], nullptr);
+  }
+
+ private:
+  static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+  struct sigaction previous_[std::size(kSignals)]{};
+};
+
+// The identity of an existing file (links followed), for "is it the same file".
+std::optional<std::pair<dev_t, ino_t>> FileIdentity(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  return std::make_pair(info.st_dev, info.st_ino);
+}
+
+// Refuses, before an hour-long scan rather than after it, an output that
+// would overwrite the log or the other output, or whose folder cannot take it.
+void CheckOutputs(const ScanOptions& options) {
+  const auto log = options.logPath == "-" ? std::nullopt : FileIdentity(options.logPath);
+  const std::pair<const char*, const std::string*> outputs[] = {{"--results", &options.resultsPath},
+                                                                {"--sources", &options.sourcesPath}};
+  for (const auto& [option, path] : outputs) {
+    if (path->empty()) continue;
+    const auto output = FileIdentity(*path);
+    if (*path == options.logPath || (log && output == log))
+      throw Error(std::string(option) + " " + *path + " is the log itself; it would be overwritten");
+    const size_t slash = path->rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path->substr(0, slash);
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+      throw Error(std::string(option) + " " + *path + ": no folder " + folder);
+    if (!output && ::access(folder.c_str(), W_OK | X_OK) != 0)
+      throw Error(std::string(option) + " " + *path + ": the folder " + folder + " is not writable");
+    if (output && ::access(path->c_str(), W_OK) != 0)
+      throw Error(std::string(option) + " " + *path + ": " + std::strerror(errno));
+  }
+  if (!options.resultsPath.empty() && !options.sourcesPath.empty()) {
+    const auto results = FileIdentity(options.resultsPath);
+    if (options.resultsPath == options.sourcesPath ||
+        (results && results == FileIdentity(options.sourcesPath)))
+      throw Error("--results and --sources name the same file " + options.resultsPath);
+  }
 }
 
 }  // namespace
 
-void RequestInterrupt() { interruptRequested.store(true); }
+void RequestInterrupt() { interruptSignal.store(SIGINT); }
 
 std::string ScanUsage() {
   return R"(Usage: tervane-scan [options] LOG
@@ -219,7 +288,11 @@ Options:
   --no-resolve       list addresses without reverse DNS lookups
   --json             print one JSON object per alert instead of the result
                      line: line, date_time, ip, request, description, status
-  --threads N        worker threads for the checks (default: all cores)
+  --threads N        worker threads for the checks (default: all cores; at
+                     most four per core)
+  --max-line BYTES   check at most this much of a line (default 1048576);
+                     the rest of a longer line is skipped, so memory stays
+                     bounded whatever the log holds
   --program-dir DIR  take signatures, profiles, Keys.cfg and Defdoc.cfg from
                      DIR instead of the program's own folder
   -q, --quiet        no status texts or progress on standard error
@@ -276,7 +349,19 @@ ScanOptions ParseScanOptions(const std::vector<std::string>& args) {
         n = -1;
       }
       if (n < 1 || n > 256) throw Error("--threads needs a number from 1 to 256, not '" + text + "'");
-      options.threads = static_cast<unsigned>(n);
+      // More threads than a few per core only cost memory (each keeps blocks in flight).
+      options.threads =
+          std::min(static_cast<unsigned>(n), 4 * std::max(1u, std::thread::hardware_concurrency()));
+    } else if (a == "--max-line") {
+      std::string text = value(i, a);
+      int32_t n = 0;
+      try {
+        n = StrToInt(text);
+      } catch (const Error&) {
+        n = -1;
+      }
+      if (n < 1) throw Error("--max-line needs a number of bytes of at least 1, not '" + text + "'");
+      options.maxLine = static_cast<size_t>(n);
     } else if (a == "--timing") {
       options.timing = true;
     } else if (a == "-q" || a == "--quiet") {
@@ -318,6 +403,7 @@ int RunScan(const ScanOptions& options, FILE* out, FILE* err) {
   request.knownPaths = options.known;
   request.programFolder = programDir;
   request.threads = options.threads;
+  request.maxLine = options.maxLine;
   std::vector<FormatEntry> catalog;
   if (options.format == kAutoDetectOption) {
     std::vector<std::string> problems;
@@ -358,22 +444,25 @@ int RunScan(const ScanOptions& options, FILE* out, FILE* err) {
   NoResolver noResolver;
   ScanSession session(sink, store, options.resolve ? static_cast<Resolver&>(systemResolver) : noResolver);
 
-  interruptRequested.store(false);
-  auto previous = std::signal(SIGINT, SigintHandler);
-  struct RestoreSignal {
-    void (*handler)(int);
-    ~RestoreSignal() { std::signal(SIGINT, handler); }
-  } restore{previous};
+  CheckOutputs(options);
+  interruptSignal.store(0);
+  StopSignals stopSignals;
+  activeSession.store(&session);
+  struct Forget {
+    ~Forget() { activeSession.store(nullptr); }
+  } forget;
 
   const ScanOutcome outcome = session.Start(request);
   sink.Finish();
+  if (!sink.WriteError().empty()) throw Error("standard output: " + sink.WriteError());
 
   // A format error checks nothing: it is a failure, and nothing is written.
   if (outcome == ScanOutcome::kFormatError) return kFailure;
   if (!options.resultsPath.empty()) session.Alerts().SaveToFile(options.resultsPath);
   if (!options.sourcesPath.empty()) session.Sources().SaveToFile(options.sourcesPath);
   if (!options.quiet) std::fprintf(err, "%s\n", session.Sources().CountLabel().c_str());
-  if (outcome == ScanOutcome::kCanceled) return kInterrupted;
+  if (outcome == ScanOutcome::kCanceled)
+    return interruptSignal.load() ? 128 + interruptSignal.load() : kInterrupted;
   return session.Alerts().Empty() ? kNoAlerts : kAlerts;
 }
 

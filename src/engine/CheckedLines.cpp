@@ -181,11 +181,6 @@ struct CheckedLines::Pipeline : std::enable_shared_from_this<Pipeline> {
         size_t n = input->Read(slot.bytes.data() + have, want);
         slot.bytes.resize(have + n);
         const char* begin = slot.bytes.data();
-        if (const void* z = std::memchr(begin + have, kEndOfLog, n)) {
-          slot.bytes.resize(static_cast<size_t>(static_cast<const char*>(z) - begin));
-          slot.last = true;
-          return;
-        }
         if (n == 0) {
           // The end for now. Lines may still be appended to a growing log:
           // hand out what there is, and look again once it is all consumed.
@@ -193,7 +188,9 @@ struct CheckedLines::Pipeline : std::enable_shared_from_this<Pipeline> {
           sawEnd = !slot.last;
           return;
         }
-        if (slot.bytes.size() < blockSize) continue;
+        // A stream's lines are passed on as soon as they are whole, so that
+        // alerts show while its writer is still writing.
+        if (slot.bytes.size() < blockSize && !input->Streaming()) continue;
         if (const char* cut = LastLineEnd(begin, slot.bytes.size())) {
           carry.assign(cut + 1, begin + slot.bytes.size());
           slot.bytes.resize(static_cast<size_t>(cut + 1 - begin));

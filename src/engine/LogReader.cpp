@@ -6,6 +6,8 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -35,7 +37,11 @@ Error IoError(int error) {
 
 class FdInput : public LogInput {
  public:
-  FdInput(int fd, bool owned) : fd_(fd), owned_(owned) {}
+  FdInput(int fd, bool owned, const std::atomic<bool>* interrupt = nullptr)
+      : fd_(fd), owned_(owned), interrupt_(interrupt) {
+    struct stat info {};
+    streaming_ = ::fstat(fd, &info) == 0 && !S_ISREG(info.st_mode) && !S_ISBLK(info.st_mode);
+  }
   ~FdInput() override {
     if (owned_) ::close(fd_);
   }
@@ -44,12 +50,16 @@ class FdInput : public LogInput {
       ssize_t n = ::read(fd_, buffer, size);
       if (n >= 0) return static_cast<size_t>(n);
       if (errno != EINTR) throw IoError(errno);
+      if (interrupt_ && interrupt_->load(std::memory_order_relaxed)) return 0;
     }
   }
+  bool Streaming() const override { return streaming_; }
 
  private:
   int fd_;
   bool owned_;
+  const std::atomic<bool>* interrupt_;
+  bool streaming_ = false;
 };
 
 class GzipInput : public LogInput {
@@ -86,6 +96,7 @@ class MemoryInput : public LogInput {
     }
     return rest_ ? rest_->Read(buffer, size) : 0;
   }
+  bool Streaming() const override { return rest_ && rest_->Streaming(); }
 
  private:
   std::string bytes_;
@@ -100,8 +111,8 @@ bool EndsWith(const std::string& text, std::string_view suffix) {
 
 }  // namespace
 
-std::unique_ptr<LogInput> LogInput::Open(const std::string& path) {
-  if (path == "-") return std::make_unique<FdInput>(STDIN_FILENO, false);
+std::unique_ptr<LogInput> LogInput::Open(const std::string& path, const std::atomic<bool>* interrupt) {
+  if (path == "-") return std::make_unique<FdInput>(STDIN_FILENO, false, interrupt);
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw IoError(errno);
   struct stat info {};
@@ -118,7 +129,7 @@ std::unique_ptr<LogInput> LogInput::Open(const std::string& path) {
     return std::make_unique<GzipInput>(file);
   }
   posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-  return std::make_unique<FdInput>(fd, true);
+  return std::make_unique<FdInput>(fd, true, interrupt);
 }
 
 std::unique_ptr<LogInput> LogInput::FromMemory(std::string bytes, std::unique_ptr<LogInput> rest) {
@@ -143,36 +154,24 @@ bool LogReader::Fill() {
 
 bool LogReader::NextLine(std::string_view& line) {
   if (ended_) return false;
-  // Skip blanks and control bytes; Ctrl-Z ends the file.
+  // Skip blanks and control bytes.
   for (;;) {
     if (!Fill()) {
       ended_ = true;
       return false;
     }
     const char* p = SkipBlanks(buffer_.data() + begin_, buffer_.data() + end_);
-    const char* e = buffer_.data() + end_;
     begin_ = static_cast<size_t>(p - buffer_.data());
-    if (p < e) {
-      if (*p == kEndOfLog) {
-        ended_ = true;
-        return false;
-      }
-      break;
-    }
+    if (p < buffer_.data() + end_) break;
   }
   // Find the terminator, reading more (and growing the buffer) as needed.
   scanFrom_ = begin_;
   for (;;) {
     const char* e = buffer_.data() + end_;
-    const char* p = FindLineEnd<true>(buffer_.data() + scanFrom_, e);
+    const char* p = FindLineEnd(buffer_.data() + scanFrom_, e);
     if (p < e) {
       size_t stop = static_cast<size_t>(p - buffer_.data());
       line = std::string_view(buffer_.data() + begin_, stop - begin_);
-      if (*p == kEndOfLog) {
-        ended_ = true;  // the line counts; nothing after it is read
-        begin_ = end_;
-        return true;
-      }
       begin_ = stop + 1;
       if (*p == '\r') {
         // One LF right after the CR belongs to this line end; a later read
@@ -202,7 +201,7 @@ bool LogReader::NextLine(std::string_view& line) {
   }
 }
 
-std::string LogReader::ReadPhysicalLine() {
+std::string LogReader::ReadPhysicalLine(size_t maxLine) {
   std::string line;
   if (ended_) return line;
   for (;;) {
@@ -212,14 +211,10 @@ std::string LogReader::ReadPhysicalLine() {
     }
     const char* p = buffer_.data() + begin_;
     const char* e = buffer_.data() + end_;
-    const char* q = FindLineEnd<true>(p, e);
-    line.append(p, q);
+    const char* q = FindLineEnd(p, e);
+    line.append(p, std::min(q, p + (maxLine - std::min(maxLine, line.size()))));
     begin_ = static_cast<size_t>(q - buffer_.data());
     if (q == e) continue;
-    if (*q == kEndOfLog) {
-      ended_ = true;
-      return line;
-    }
     ++begin_;
     if (*q == '\r') {
       if (!Fill()) return line;
@@ -233,7 +228,7 @@ namespace {
 
 bool IsGraphic(char c) { return !IsBlank(c); }
 
-// Counts line starts in [p, e), a stretch without Ctrl-Z. A line starts at
+// Counts line starts in [p, e). A line starts at
 // the first byte above 32 after a line end (or the start of the log), blank
 // bytes between them skipped. Almost always that byte follows the line end
 // directly, which the vector loop counts in bulk; a line end followed by a
@@ -334,33 +329,21 @@ class LineStartCounter {
 };
 
 // Counts the lines of [from, to) of a file; from follows a line end (or is
-// 0). Stops at a Ctrl-Z, which it reports.
-struct RangeCount {
-  int64_t count = 0;
-  bool ctrlZ = false;
-};
-
-RangeCount CountRange(int fd, off_t from, off_t to) {
+// 0). Gives up (with what it counted) once stop is set.
+int64_t CountRange(int fd, off_t from, off_t to, const std::atomic<bool>* stop) {
   std::vector<char> buffer(1 << 18);
   LineStartCounter counter;
-  RangeCount result;
   for (off_t offset = from; offset < to;) {
+    if (stop && stop->load(std::memory_order_relaxed)) break;
     ssize_t n = ::pread(fd, buffer.data(),
                         static_cast<size_t>(std::min<off_t>(to - offset, off_t(buffer.size()))), offset);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) throw IoError(errno);
     if (n == 0) break;
-    const char* p = buffer.data();
-    const char* z = static_cast<const char*>(std::memchr(p, kEndOfLog, static_cast<size_t>(n)));
-    counter.Add(p, z ? z : p + n);
+    counter.Add(buffer.data(), buffer.data() + n);
     offset += n;
-    if (z) {
-      result.ctrlZ = true;
-      break;
-    }
   }
-  result.count = counter.count;
-  return result;
+  return counter.count;
 }
 
 // The offset just past the first line end at or after offset, or size.
@@ -378,8 +361,8 @@ off_t NextLineStart(int fd, off_t offset, off_t size) {
 
 }  // namespace
 
-int64_t CountLinesInFile(const std::string& path, unsigned threads) {
-  if (path == "-" || EndsWith(path, ".gz") || threads < 2) return CountLines(*LogInput::Open(path));
+int64_t CountLinesInFile(const std::string& path, unsigned threads, const std::atomic<bool>* stop) {
+  if (path == "-" || EndsWith(path, ".gz") || threads < 2) return CountLines(*LogInput::Open(path), stop);
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw IoError(errno);
   struct Closer {
@@ -390,7 +373,7 @@ int64_t CountLinesInFile(const std::string& path, unsigned threads) {
   if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) throw IoError(S_ISDIR(info.st_mode) ? EISDIR : errno);
   const off_t size = info.st_size;
   // Small or not a plain file (a pipe, a device): one pass is enough.
-  if (!S_ISREG(info.st_mode) || size < (off_t(8) << 20)) return CountLines(*LogInput::Open(path));
+  if (!S_ISREG(info.st_mode) || size < (off_t(8) << 20)) return CountLines(*LogInput::Open(path), stop);
   // Ranges cut right after a line end, counted side by side: the copy out of
   // the page cache, most of a count's cost, then runs on every core.
   std::vector<off_t> starts{0};
@@ -399,19 +382,19 @@ int64_t CountLinesInFile(const std::string& path, unsigned threads) {
     if (start > starts.back() && start < size) starts.push_back(start);
   }
   starts.push_back(size);
-  std::vector<RangeCount> counts(starts.size() - 1);
+  std::vector<int64_t> counts(starts.size() - 1);
   std::vector<std::exception_ptr> errors(counts.size());
   std::vector<std::thread> workers;
   for (size_t i = 1; i < counts.size(); ++i)
     workers.emplace_back([&, i] {
       try {
-        counts[i] = CountRange(fd, starts[i], starts[i + 1]);
+        counts[i] = CountRange(fd, starts[i], starts[i + 1], stop);
       } catch (...) {
         errors[i] = std::current_exception();
       }
     });
   try {
-    counts[0] = CountRange(fd, starts[0], starts[1]);
+    counts[0] = CountRange(fd, starts[0], starts[1], stop);
   } catch (...) {
     errors[0] = std::current_exception();
   }
@@ -419,14 +402,12 @@ int64_t CountLinesInFile(const std::string& path, unsigned threads) {
   int64_t total = 0;
   for (size_t i = 0; i < counts.size(); ++i) {
     if (errors[i]) std::rethrow_exception(errors[i]);
-    total += counts[i].count;
-    if (counts[i].ctrlZ) break;  // nothing after the first Ctrl-Z counts
+    total += counts[i];
   }
   return total;
 }
 
-LogStart ReadLogStart(LogInput& input, int64_t lines) {
-  constexpr size_t kKeepAtMost = 1 << 20;
+LogStart ReadLogStart(LogInput& input, int64_t lines, size_t keepAtMost) {
   LogStart start;
   LineStartCounter counter;
   int64_t physical = 0;
@@ -436,34 +417,95 @@ LogStart ReadLogStart(LogInput& input, int64_t lines) {
     size_t n = input.Read(chunk, sizeof chunk);
     if (n == 0) break;
     start.bytes.append(chunk, n);
-    const char* z = static_cast<const char*>(std::memchr(chunk, kEndOfLog, n));
-    const char* e = z ? z : chunk + n;
+    const char* e = chunk + n;
     counter.Add(chunk, e);
     // Physical lines: every line end but the LF of a CR LF pair.
     for (const char* p = chunk; (p = FindLineEnd(p, e)) < e; ++p) {
       const bool afterCrHere = p > chunk ? p[-1] == '\r' : afterCr;
       if (!(*p == '\n' && afterCrHere)) ++physical;
     }
-    if (e > chunk) afterCr = e[-1] == '\r';
-    if (z) break;
-    if (physical >= lines && (counter.count >= lines || start.bytes.size() >= kKeepAtMost)) break;
+    afterCr = e[-1] == '\r';
+    if (physical >= lines && counter.count >= lines) break;
+    if (start.bytes.size() >= keepAtMost) break;
   }
   start.lines = counter.count;
   return start;
 }
 
-int64_t CountLines(LogInput& input) {
+int64_t CountLines(LogInput& input, const std::atomic<bool>* stop) {
   std::vector<char> buffer(1 << 18);
   LineStartCounter counter;
-  for (;;) {
+  while (!(stop && stop->load(std::memory_order_relaxed))) {
     size_t n = input.Read(buffer.data(), buffer.size());
     if (n == 0) break;
-    const char* p = buffer.data();
-    const char* z = static_cast<const char*>(std::memchr(p, kEndOfLog, n));
-    counter.Add(p, z ? z : p + n);
-    if (z) break;
+    counter.Add(buffer.data(), buffer.data() + n);
   }
   return counter.count;
+}
+
+namespace {
+
+// Drops what the scan never looks at as it streams by: the blank bytes
+// between lines (a NUL hole, a run of line ends) and the part of a line past
+// maxLine bytes, so that memory stays bounded whatever the input holds.
+class BoundedInput : public LogInput {
+ public:
+  BoundedInput(std::unique_ptr<LogInput> inner, size_t maxLine)
+      : inner_(std::move(inner)), maxLine_(std::max<size_t>(maxLine, 1)), chunk_(1 << 16) {}
+
+  size_t Read(char* buffer, size_t size) override {
+    size_t out = 0;
+    while (out == 0) {
+      if (pos_ == end_) {
+        end_ = inner_->Read(chunk_.data(), chunk_.size());
+        pos_ = 0;
+        if (end_ == 0) return 0;
+      }
+      while (pos_ < end_ && out < size) {
+        const char c = chunk_[pos_];
+        if (lineLength_ == 0 && IsBlank(c)) {
+          ++pos_;  // between lines: the line rules skip it anyway
+          continue;
+        }
+        if (IsLineEnd(c)) {
+          buffer[out++] = c;
+          ++pos_;
+          lineLength_ = 0;
+          continue;
+        }
+        if (lineLength_ < maxLine_) {
+          // Copy up to the next line end or the limit in one go.
+          const char* p = chunk_.data() + pos_;
+          const char* e = chunk_.data() + std::min(end_, pos_ + std::min(size - out, maxLine_ - lineLength_));
+          const char* stop = FindLineEnd(p, e);
+          const size_t n = static_cast<size_t>(stop - p);
+          std::memcpy(buffer + out, p, n);
+          out += n;
+          pos_ += n;
+          lineLength_ += n;
+          continue;
+        }
+        // Past the limit: skip to the line end.
+        const char* p = chunk_.data() + pos_;
+        pos_ = static_cast<size_t>(FindLineEnd(p, chunk_.data() + end_) - chunk_.data());
+      }
+    }
+    return out;
+  }
+  bool Streaming() const override { return inner_->Streaming(); }
+
+ private:
+  std::unique_ptr<LogInput> inner_;
+  const size_t maxLine_;
+  std::vector<char> chunk_;
+  size_t pos_ = 0, end_ = 0;
+  size_t lineLength_ = 0;  // bytes of the current line passed on; at maxLine_ the rest is skipped
+};
+
+}  // namespace
+
+std::unique_ptr<LogInput> LogInput::Bounded(std::unique_ptr<LogInput> input, size_t maxLine) {
+  return std::make_unique<BoundedInput>(std::move(input), maxLine);
 }
 
 }  // namespace tervane

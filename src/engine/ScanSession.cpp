@@ -1,7 +1,11 @@
 #include "engine/ScanSession.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <chrono>
 #include <exception>
+#include <future>
 #include <optional>
 #include <thread>
 #include <unordered_map>
@@ -38,21 +42,23 @@ struct ScanningFlag {
   ~ScanningFlag() { flag = false; }
 };
 
-// The start of a log: its first physical lines up to the wanted-th that is
-// no directive (the format check's sample are the first six of those), and
-// the input the line loop reads.
+// The start of a log (empty when it holds five lines or fewer, unless a
+// format is to be detected), and the input the line loop reads.
 struct Sample {
-  std::vector<std::string> physical;  // directives included, in log order
+  std::vector<std::string> physical;  // directives included, in log order (for detection)
   LineList lines;                     // the first six lines that are no directive
   int64_t lineTotal = -1;             // -1: not counted (standard input)
   std::unique_ptr<LogInput> loopInput;
 };
 
-void ReadSample(std::unique_ptr<LogInput> input, size_t wanted, Sample& sample) {
+// Reads physical lines up to the wanted-th that is no directive: all of
+// them go to sample.physical (for detection), the first six that are no
+// directive to sample.lines (the format check's sample).
+void ReadSample(std::unique_ptr<LogInput> input, size_t wanted, size_t maxLine, Sample& sample) {
   LogReader reader(std::move(input), 1 << 16);
   std::vector<std::string> lines;
   for (size_t taken = 0; taken < wanted;) {
-    std::string line = reader.ReadPhysicalLine();
+    std::string line = reader.ReadPhysicalLine(maxLine);
     if (!IsDirective(line)) {
       if (lines.size() < 6) lines.push_back(line);
       ++taken;
@@ -75,6 +81,14 @@ std::string ClientOfSixth(const Sample& sample, const LogFormat* reader, const F
     return kind == LineKind::kRequest ? std::string(fields.client) : std::string();
   }
   return {};
+}
+
+// A log that can be read only once (standard input, a pipe, a terminal) is
+// read once: its start is kept in memory for the sample.
+bool ReadOnce(const std::string& path) {
+  if (path == "-") return true;
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
 }
 
 }  // namespace
@@ -154,29 +168,38 @@ ScanOutcome ScanSession::Run(const ScanRequest& request) {
   sink_.AlertsCleared();
 
   sink_.PhaseChanged(ScanPhase::kCounting);
-  const bool fromStdin = request.logPath == "-";
+  int64_t unreadable = 0;
+  std::string formatName = request.formatName;
+  auto finishCanceled = [&] {
+    if (unreadable > 0) sink_.LinesUnreadable(unreadable, formatName);
+    sink_.PhaseChanged(ScanPhase::kCanceled);
+    sink_.Pump();
+    return ScanOutcome::kCanceled;
+  };
   // Detection reads a longer sample than the check, and short logs too.
   const size_t wanted = request.detect ? 20 : 6;
   Sample sample;
-  if (fromStdin) {
+  if (ReadOnce(request.logPath)) {
     // One pass only: the start is kept in memory for the sample.
-    auto input = LogInput::Open(request.logPath);
-    LogStart start = ReadLogStart(*input, 6);
+    auto input = LogInput::Open(request.logPath, &cancelRequested_);
+    LogStart start = ReadLogStart(*input, 6, std::max(request.maxLine, kDefaultMaxLine));
+    if (cancelRequested_) return finishCanceled();
     if (start.lines >= 6 || (request.detect && start.lines > 0))
-      ReadSample(LogInput::FromMemory(std::string(start.bytes)), wanted, sample);
+      ReadSample(LogInput::FromMemory(start.bytes), wanted, request.maxLine, sample);
     if (start.lines < 6) sample.lines = LineList();
     sample.loopInput = LogInput::FromMemory(std::move(start.bytes), std::move(input));
   } else {
-    sample.lineTotal = CountLinesInFile(request.logPath, threads);
+    sample.lineTotal = CountWhilePumping(request.logPath, threads);
+    if (cancelRequested_) return finishCanceled();
     sink_.PhaseChanged(ScanPhase::kSampling);
     if (sample.lineTotal > 5 || (request.detect && sample.lineTotal > 0))
-      ReadSample(LogInput::Open(request.logPath), wanted, sample);
+      ReadSample(LogInput::Open(request.logPath), wanted, request.maxLine, sample);
     if (sample.lineTotal <= 5) sample.lines = LineList();
     sample.loopInput = LogInput::Open(request.logPath);
   }
+  sample.loopInput = LogInput::Bounded(std::move(sample.loopInput), request.maxLine);
 
   FieldMap map = request.fieldMap;
-  std::string formatName = request.formatName;
   std::shared_ptr<const LogFormat> reader = request.reader;
   if (request.detect) {
     FieldMap positions = FieldMap::CommonLogFormat();
@@ -227,19 +250,9 @@ ScanOutcome ScanSession::Run(const ScanRequest& request) {
   } forget{lookups_};
   CheckedLines lines = reader ? CheckedLines(std::move(sample.loopInput), checker, *reader, threads)
                               : CheckedLines(std::move(sample.loopInput), checker, map, threads);
-  int64_t unreadable = 0;
-  auto reportUnreadable = [&] {
-    if (unreadable > 0) sink_.LinesUnreadable(unreadable, formatName);
-  };
   auto whileWaiting = [this] {
     if (sink_.PumpWhileWaiting() == SinkReply::kStop) cancelRequested_ = true;
-    return cancelRequested_;
-  };
-  auto finishCanceled = [&] {
-    reportUnreadable();
-    sink_.PhaseChanged(ScanPhase::kCanceled);
-    sink_.Pump();
-    return ScanOutcome::kCanceled;
+    return cancelRequested_.load();
   };
   int64_t position = 0;
   while (const CheckedBlock* block = lines.Next(whileWaiting)) {
@@ -264,9 +277,19 @@ ScanOutcome ScanSession::Run(const ScanRequest& request) {
     }
   }
   if (lines.Abandoned() || cancelRequested_) return finishCanceled();
-  reportUnreadable();
+  if (unreadable > 0) sink_.LinesUnreadable(unreadable, formatName);
   sink_.PhaseChanged(ScanPhase::kDone);
   return ScanOutcome::kCompleted;
+}
+
+int64_t ScanSession::CountWhilePumping(const std::string& path, unsigned threads) {
+  // The count runs beside this thread, which lets the sink's events run (a
+  // Stop among them) until it is done.
+  auto count =
+      std::async(std::launch::async, [&] { return CountLinesInFile(path, threads, &cancelRequested_); });
+  while (count.wait_for(std::chrono::milliseconds(15)) != std::future_status::ready)
+    if (sink_.PumpWhileWaiting() == SinkReply::kStop) Stop();
+  return count.get();
 }
 
 SinkReply ScanSession::RecordAlert(const CheckedBlock::Alert& alert, std::string_view description,

@@ -17,6 +17,7 @@
 //   session.Alerts().SaveToFile("results.txt");
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -27,6 +28,7 @@
 #include "engine/AlertList.h"
 #include "engine/CheckedLines.h"
 #include "engine/FieldMap.h"
+#include "engine/LineRules.h"
 #include "engine/LogFormat.h"
 #include "engine/SignatureStore.h"
 #include "engine/SourceRegistry.h"
@@ -52,9 +54,10 @@ struct ScanRequest {
   // Set for auto-detection: replaces fieldMap, formatName and reader by what
   // it finds in the sample (the Common Log Format when it finds nothing).
   FormatDetector detect;
-  bool knownPaths = false;    // also run the known-path lookup
-  std::string programFolder;  // "Defdoc.cfg" lives here; ends in "/"
-  unsigned threads = 0;       // checking threads; 0: one per core
+  bool knownPaths = false;           // also run the known-path lookup
+  std::string programFolder;         // "Defdoc.cfg" lives here; ends in "/"
+  unsigned threads = 0;              // checking threads; 0: one per core
+  size_t maxLine = kDefaultMaxLine;  // bytes of a line that are kept and checked; the rest is skipped
 };
 
 // The stages a scan passes through, in this order; kResolving and kChecking
@@ -157,9 +160,10 @@ class ScanSession {
   // ...), a missing "Defdoc.cfg" ("Cannot open file ...") and a malformed or
   // missing container; what was found before the error stays.
   ScanOutcome Start(const ScanRequest& request);
-  // Asks the running scan to end as canceled at its next line; no effect
-  // when none runs.
-  void Stop() { cancelRequested_ = true; }
+  // Asks the running scan to end as canceled at its next line (or soon, in
+  // the count pass); no effect when none runs. Safe from any thread and
+  // from a signal handler.
+  void Stop() { cancelRequested_.store(true, std::memory_order_relaxed); }
 
   bool Scanning() const { return scanning_; }
   // The alerts and the sources list of the last scan (or the running one).
@@ -171,6 +175,7 @@ class ScanSession {
 
  private:
   ScanOutcome Run(const ScanRequest& request);
+  int64_t CountWhilePumping(const std::string& path, unsigned threads);
   SinkReply RecordAlert(const CheckedBlock::Alert& alert, std::string_view description,
                         struct StatusLookup& status, const FieldMap& map);
   void RegisterSource(const std::string& address);
@@ -182,7 +187,7 @@ class ScanSession {
   AlertList alerts_;
   SourceRegistry sources_;
   bool scanning_ = false;
-  bool cancelRequested_ = false;
+  std::atomic<bool> cancelRequested_{false};
   int64_t lineNumber_ = 0;
 };
 

@@ -1,10 +1,16 @@
 #include "engine/Text.h"
 
+#include <fcntl.h>
 #include <langinfo.h>
 #include <locale.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <wctype.h>
 
+#include <cerrno>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -259,13 +265,121 @@ std::string ReadWholeFile(const std::string& path) {
   return bytes;
 }
 
+namespace {
+
+// The length of the valid UTF-8 sequence at the start of text (not overlong,
+// no surrogate, at most U+10FFFF), or 0.
+size_t Utf8SequenceLength(std::string_view text) {
+  auto at = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char b = at(0);
+  size_t n = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 ? 2 : 0;
+  if (n == 0 || b > 0xF4 || text.size() < n) return 0;
+  for (size_t i = 1; i < n; ++i)
+    if ((at(i) & 0xC0) != 0x80) return 0;
+  if (n == 3 && ((b == 0xE0 && at(1) < 0xA0) || (b == 0xED && at(1) >= 0xA0))) return 0;
+  if (n == 4 && ((b == 0xF0 && at(1) < 0x90) || (b == 0xF4 && at(1) >= 0x90))) return 0;
+  return n;
+}
+
+}  // namespace
+
+std::string EscapeForTerminal(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size());
+  auto escape = [&](unsigned char b) {
+    out += "\\x";
+    out += kHex[b >> 4];
+    out += kHex[b & 15];
+  };
+  for (size_t i = 0; i < text.size();) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b < 0x80) {
+      if (b < 32 || b == 127)
+        escape(b);
+      else
+        out += static_cast<char>(b);
+      ++i;
+      continue;
+    }
+    const size_t n = Utf8SequenceLength(text.substr(i));
+    if (n == 0 || (n == 2 && b == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0)) {
+      // Not UTF-8, or a C1 control character (U+0080 to U+009F): every byte shown.
+      for (size_t k = 0; k < std::max<size_t>(n, 1); ++k) escape(static_cast<unsigned char>(text[i + k]));
+      i += std::max<size_t>(n, 1);
+      continue;
+    }
+    out.append(text.substr(i, n));
+    i += n;
+  }
+  return out;
+}
+
+namespace {
+
+// The process's file-creation mask, read without changing it (umask() can
+// only be read by setting it, which races with other threads creating files).
+mode_t ProcessUmask() {
+  FilePtr status(std::fopen("/proc/self/status", "r"));
+  char line[256];
+  while (status && std::fgets(line, sizeof line, status.get()))
+    if (std::strncmp(line, "Umask:", 6) == 0) return static_cast<mode_t>(std::strtoul(line + 6, nullptr, 8));
+  return 022;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+}  // namespace
+
 void WriteWholeFile(const std::string& path, std::string_view bytes) {
-  FilePtr file(std::fopen(path.c_str(), "wb"));
-  if (!file) throw CannotCreateFile(path);
-  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size())
+  // A device or a pipe (/dev/stdout, a FIFO) is written in place; a regular
+  // file is replaced whole, through a link to it if path is one.
+  struct stat info {};
+  std::string target = path;
+  if (::stat(path.c_str(), &info) == 0) {
+    if (!S_ISREG(info.st_mode)) {
+      const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+      if (fd < 0) throw CannotCreateFile(path);
+      const bool written = WriteAll(fd, bytes);
+      if (::close(fd) != 0 || !written) throw StreamWriteError();
+      return;
+    }
+    if (char* resolved = ::realpath(path.c_str(), nullptr)) {
+      target = resolved;
+      std::free(resolved);
+    }
+  }
+  ReplaceFile(target, bytes,
+              ::stat(target.c_str(), &info) == 0 ? static_cast<unsigned>(info.st_mode & 07777)
+                                                 : 0666 & ~ProcessUmask());
+}
+
+void ReplaceFile(const std::string& path, std::string_view bytes, unsigned mode) {
+  std::string temp = path + ".XXXXXX";
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) throw CannotCreateFile(path);
+  ::fchmod(fd, static_cast<mode_t>(mode));
+  const bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+  if (::close(fd) != 0 || !written) {
+    ::unlink(temp.c_str());
     throw StreamWriteError();
-  if (std::fflush(file.get()) != 0) throw StreamWriteError();
-  if (std::fclose(file.release()) != 0) throw StreamWriteError();
+  }
+  if (std::rename(temp.c_str(), path.c_str()) != 0) {
+    ::unlink(temp.c_str());
+    throw CannotCreateFile(path);
+  }
+}
+
+void ReplaceFile(const std::string& path, std::string_view bytes) {
+  ReplaceFile(path, bytes, 0666 & ~ProcessUmask());
 }
 
 }  // namespace tervane

@@ -1,30 +1,13 @@
 #include "signatures/DataFileWriter.h"
 
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <ostream>
 
 namespace tervane {
 
 namespace {
-
-// The process's file-creation mask, read without changing it (umask() can
-// only be read by setting it, which races with other threads creating files).
-mode_t ProcessUmask() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
-  return 022;
-}
 
 void CheckName(std::string_view what, std::string_view name) {
   if (name.size() > kEntryNameSize)
@@ -76,26 +59,6 @@ void TDataFileWriter::WriteTo(std::ostream& out) const {
   if (!out) throw StreamWriteError();
 }
 
-void TDataFileWriter::SaveToFile(const std::string& path) const {
-  std::string temp = path + ".XXXXXX";
-  int fd = ::mkstemp(temp.data());
-  if (fd < 0) throw CannotCreateFile(path);
-  // mkstemp makes the file private; a container is meant to be read by all.
-  ::fchmod(fd, 0666 & ~ProcessUmask());
-  ::close(fd);
-  try {
-    {
-      std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-      if (!out) throw CannotCreateFile(path);
-      WriteTo(out);
-      out.close();
-      if (!out) throw StreamWriteError();
-    }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) throw CannotCreateFile(path);
-  } catch (...) {
-    std::remove(temp.c_str());
-    throw;
-  }
-}
+void TDataFileWriter::SaveToFile(const std::string& path) const { ReplaceFile(path, Bytes()); }
 
 }  // namespace tervane

@@ -1,10 +1,13 @@
 // End-to-end runs of the built tervane-scan on small logs and program folders.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "cli/ScanCommand.h"
@@ -158,6 +161,110 @@ TEST_F(ScanCommandTest, CtrlCStopsTheScanAndKeepsWhatWasFound) {
   EXPECT_NE(r.err.find("Canceled."), std::string::npos);
   std::string results = ReadFile(program.File("r.txt"));
   EXPECT_LE(std::count(results.begin(), results.end(), '\n'), 8);
+}
+
+// Outputs that would destroy the log or each other, or that cannot be
+// written, are refused before the scan; nothing is written then.
+TEST_F(ScanCommandTest, DangerousOrImpossibleOutputsAreRefusedBeforeTheScan) {
+  const std::string log = program.Write("access.log", Clf("192.0.2.9", "/<") + "\n");
+  ASSERT_EQ(symlink(log.c_str(), program.File("link.log").c_str()), 0);
+  const std::string results = program.File("r.txt");
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"--results", log, log}, "is the log itself"},
+      {{"--sources", log, log}, "is the log itself"},
+      {{"--results", program.File("link.log"), log}, "is the log itself"},
+      {{"--results", results, "--sources", results, log}, "name the same file"},
+      {{"--results", program.File("no/such/r.txt"), log}, "no folder"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = Args({});
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    auto r = RunProgram("tervane-scan", args);
+    EXPECT_EQ(r.status, 2) << c.message;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("Analyzing log..."), std::string::npos) << r.err;
+    EXPECT_EQ(ReadFile(log), Clf("192.0.2.9", "/<") + "\n");
+    EXPECT_NE(access(results.c_str(), F_OK), 0);
+  }
+}
+
+TEST_F(ScanCommandTest, AFailedWriteOnStandardOutputIsAnError) {
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  const std::string log = program.Write("access.log", Clf("192.0.2.9", "/<") + "\n");
+  auto r = RunProgram("/bin/sh", {"-c", "exec \"$0\" \"$@\" >/dev/full", test::BinDir() + "tervane-scan",
+                                  "--program-dir", program.Path(), "--no-resolve", log});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
+}
+
+// A log that can be read only once (a named pipe, process substitution) is
+// read once, as standard input is.
+TEST_F(ScanCommandTest, ANamedPipeIsReadOnce) {
+  const std::string fifo = program.File("pipe.log");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::thread writer([&] {
+    std::string lines;
+    for (int i = 0; i < 7; ++i) lines += Clf("192.0.2.9", "/<") + "\n";
+    FILE* f = std::fopen(fifo.c_str(), "w");
+    if (!f) return;
+    std::fputs(lines.c_str(), f);
+    std::fclose(f);
+  });
+  auto r = RunProgram("tervane-scan", Args({fifo}));
+  writer.join();
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 7);
+}
+
+// SIGTERM and SIGHUP stop the scan as Ctrl-C does, also while it counts
+// lines: the results file gets what was found, the status tells the signal.
+TEST_F(ScanCommandTest, StopSignalsEndTheScanCleanly) {
+  const std::string log = program.Write("access.log", Clf("192.0.2.9", "/<") + "\n");
+  for (int signal : {SIGTERM, SIGHUP}) {
+    auto r = RunProgram("tervane-scan", Args({"--results", program.File("r.txt"), "-"}), "",
+                        [&](int pid, int stdinFd, const std::function<std::string()>& err) {
+                          for (int i = 0; i < 500 && err().find("Initializing") == std::string::npos; ++i)
+                            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                          kill(pid, signal);
+                          (void)stdinFd;
+                        });
+    EXPECT_EQ(r.status, 128 + signal) << r.err;
+    EXPECT_NE(r.err.find("Canceled."), std::string::npos) << r.err;
+    EXPECT_EQ(ReadFile(program.File("r.txt")), "");
+  }
+}
+
+// The count pass of a big file watches the stop flag too: a 64 GiB sparse
+// log (one NUL hole) would take long to count.
+TEST_F(ScanCommandTest, CtrlCStopsTheCountPass) {
+  const std::string log = program.File("sparse.log");
+  {
+    std::FILE* f = std::fopen(log.c_str(), "w");
+    ASSERT_TRUE(f);
+    std::fclose(f);
+  }
+  ASSERT_EQ(truncate(log.c_str(), off_t(64) << 30), 0);
+  auto r =
+      RunProgram("tervane-scan", Args({log}), "", [](int pid, int, const std::function<std::string()>& err) {
+        for (int i = 0; i < 500 && err().find("Initializing") == std::string::npos; ++i)
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        kill(pid, SIGINT);
+      });
+  EXPECT_EQ(r.status, 130) << r.err;
+  EXPECT_NE(r.err.find("Canceled."), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("Analyzing log..."), std::string::npos) << r.err;
+}
+
+TEST_F(ScanCommandTest, AMissingContainerIsAnErrorNamingIt) {
+  const std::string log = program.Write("access.log", Clf("192.0.2.9", "/<") + "\n");
+  unlink(program.File("Vorlish.dat").c_str());
+  auto r = RunProgram("tervane-scan", Args({log}));
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("Cannot open file " + program.File("Vorlish.dat")), std::string::npos) << r.err;
+  EXPECT_NE(access(program.File("Vorlish.dat").c_str(), F_OK), 0);  // nothing created
 }
 
 TEST(ScanOptions, ParsesIntoOneOptionsObject) {

@@ -102,7 +102,8 @@ TEST_F(ScanSessionTest, ReadingRules) {
       {Clf("192.0.2.1", "/<") + "\r\n" + Clf("192.0.2.1", "/<") + "\r\n", 2, 2},
       {Clf("192.0.2.1", "/<") + "\n" + Clf("192.0.2.1", "/<") + "\n", 2, 2},  // LF-only ends
       {"\r\n\r\n   " + Clf("192.0.2.1", "/<") + "\r\n\r\n", 1, 1},
-      {Clf("192.0.2.1", "/<") + "\r\n\x1a" + Clf("192.0.2.1", "/<") + "\r\n", 1, 1},  // Ctrl-Z ends the log
+      {Clf("192.0.2.1", "/<") + "\r\n\x1a" + Clf("192.0.2.1", "/<") + "\r\n", 2, 2},  // Ctrl-Z hides nothing
+      {std::string(3 << 20, '\0') + Clf("192.0.2.1", "/<") + "\n", 1, 1},             // a NUL hole
   };
   for (const Case& c : cases) {
     sink = RecordingSink();

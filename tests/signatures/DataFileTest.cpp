@@ -271,28 +271,16 @@ TEST(DataFileOnDisk, OpensAnExistingContainerForReadingOnly) {
   EXPECT_EQ(lines.Lines(), std::vector<std::string>{"/a"});
 }
 
-TEST(DataFileOnDisk, CreatesAMissingContainerEmpty) {
-  TempDir dir;
-  const std::string path = dir.File("Vorlish.dat");
-  {
-    TDataFile reader(path, "l?12y[vsWM8uLvc(3@RndsiA,U2Ei");
-    EXPECT_EQ(reader.FKey, "l?12y[vsWM8uLvc(3@RndsiA,U2Ei");
-    std::string payload = "untouched";
-    EXPECT_EQ(reader.ReadEntry("buffer.txt", "ce", payload), -1);
-    EXPECT_EQ(payload, "untouched");
-  }
-  ASSERT_TRUE(std::filesystem::exists(path));
-  EXPECT_EQ(std::filesystem::file_size(path), 0u);
-}
-
-TEST(DataFileOnDisk, ReportsFilesItCannotOpenOrCreate) {
+// Reading never creates a file: a missing container is an error naming it.
+TEST(DataFileOnDisk, ReportsFilesItCannotOpen) {
   TempDir dir;
   std::filesystem::create_directory(dir.File("folder.dat"));
   const struct {
     std::string path, message;
   } cases[] = {
       {dir.File("folder.dat"), "Cannot open file " + dir.File("folder.dat")},
-      {dir.File("no/such/Sigvault.dat"), "Cannot create file " + dir.File("no/such/Sigvault.dat")},
+      {dir.File("Vorlish.dat"), "Cannot open file " + dir.File("Vorlish.dat")},
+      {dir.File("no/such/Sigvault.dat"), "Cannot open file " + dir.File("no/such/Sigvault.dat")},
   };
   for (const auto& c : cases) {
     try {
@@ -302,6 +290,7 @@ TEST(DataFileOnDisk, ReportsFilesItCannotOpenOrCreate) {
       EXPECT_EQ(std::string(e.what()), c.message);
     }
   }
+  EXPECT_FALSE(std::filesystem::exists(dir.File("Vorlish.dat")));
 }
 
 TEST(DataFileOnDisk, SeesAContainerThatShrankAfterOpening) {

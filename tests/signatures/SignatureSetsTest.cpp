@@ -56,18 +56,20 @@ std::string ErrorText(const std::function<void()>& action) {
   return "";
 }
 
-TEST(SignatureSets, MissingContainersAreCreatedEmptyAndGiveOnlyTheBuiltInLines) {
+TEST(SignatureSets, AMissingContainerIsAnErrorAndNothingIsCreated) {
   ProgramFolder folder;
-  LineList patterns;
+  LineList patterns(Lines{"kept"}), status;
   PathSet known;
-  LoadPatternSignatures(folder.Dir(), kKeys, patterns);
-  LoadKnownPathSignatures(folder.Dir(), kKeys, known);
-  EXPECT_EQ(patterns.Lines(), (Lines{"< Cross_Site_Scripting_Attack", "> Cross_Site_Scripting_Attack"}));
+  EXPECT_EQ(ErrorText([&] { LoadPatternSignatures(folder.Dir(), kKeys, patterns); }),
+            "Cannot open file " + folder.Dir() + "Vorlish.dat");
+  EXPECT_EQ(ErrorText([&] { LoadKnownPathSignatures(folder.Dir(), kKeys, known); }),
+            "Cannot open file " + folder.Dir() + "Sigvault.dat");
+  EXPECT_EQ(ErrorText([&] { ReadStatusTexts(folder.Dir(), kKeys, status); }),
+            "Cannot open file " + folder.Dir() + "Sigvault.dat");
+  EXPECT_EQ(patterns.Lines(), Lines{"kept"});
   EXPECT_TRUE(known.Empty());
-  for (const char* name : {"Vorlish.dat", "Sigvault.dat"}) {
-    EXPECT_TRUE(std::filesystem::exists(folder.Dir() + name)) << name;
-    EXPECT_EQ(std::filesystem::file_size(folder.Dir() + name), 0u) << name;
-  }
+  for (const char* name : {"Vorlish.dat", "Sigvault.dat"})
+    EXPECT_FALSE(std::filesystem::exists(folder.Dir() + name)) << name;
 }
 
 TEST(SignatureSets, PatternEntriesAreReadInTableOrder) {
@@ -140,6 +142,11 @@ TEST(SignatureSets, EachContainerIsReadWithItsOwnKey) {
   EXPECT_EQ(ErrorText([&] { LoadPatternSignatures(folder.Dir(), kKeys, patterns); }), "Invalid file format.");
   EXPECT_EQ(ErrorText([&] { LoadKnownPathSignatures(folder.Dir(), kKeys, known); }), "Invalid file format.");
   EXPECT_EQ(ErrorText([&] { ReadStatusTexts(folder.Dir(), kKeys, status); }), "Invalid file format.");
+  try {  // the error says which container
+    LoadPatternSignatures(folder.Dir(), kKeys, patterns);
+  } catch (const Error& e) {
+    EXPECT_EQ(e.File(), folder.Dir() + "Vorlish.dat");
+  }
 }
 
 TEST(SignatureSets, AnInvalidRecordStopsTheLoaderWithWhatCameBefore) {
@@ -159,23 +166,11 @@ TEST(SignatureSets, AnInvalidRecordStopsTheLoaderWithWhatCameBefore) {
   EXPECT_TRUE(known.Contains("/a") && known.Contains("/c"));
 }
 
-TEST(SignatureSets, AContainerThatCannotBeCreatedAddsNothing) {
-  TempDir dir;
-  const std::string missing = dir.Path() + "no/such/";
-  LineList patterns(Lines{"kept"});
-  PathSet known;
-  EXPECT_EQ(ErrorText([&] { LoadPatternSignatures(missing, kKeys, patterns); }),
-            "Cannot create file " + missing + "Vorlish.dat");
-  EXPECT_EQ(ErrorText([&] { LoadKnownPathSignatures(missing, kKeys, known); }),
-            "Cannot create file " + missing + "Sigvault.dat");
-  EXPECT_EQ(patterns.Lines(), Lines{"kept"});
-  EXPECT_TRUE(known.Empty());
-}
-
 TEST(SignatureSets, StatusTextsComeFromTheKnownContainer) {
   ProgramFolder folder;
   LineList status(Lines{"old=line"});
-  ReadStatusTexts(folder.Dir(), kKeys, status);  // container missing: created, list emptied
+  folder.Write("Sigvault.dat", kKeys.known, {{"Asp.txt", "/a"}});
+  ReadStatusTexts(folder.Dir(), kKeys, status);  // no entry: the list is emptied
   EXPECT_TRUE(status.Empty());
   folder.Write("Sigvault.dat", kKeys.known,
                {{"Asp.txt", "/a"}, {"CODREF.TXT", "200=OK\r\n404=Not Found\r\n"}});
@@ -188,7 +183,6 @@ TEST(SignatureSets, StatusTextsComeFromTheKnownContainer) {
 TEST(SignatureSets, TheShippedContainersLoadWithTheShippedKeys) {
   const char* bin = std::getenv("TERVANE_BIN_DIR");
   if (!bin) GTEST_SKIP() << "TERVANE_BIN_DIR is not set";
-  // Load from a copy: loading creates missing containers.
   TempDir dir;
   for (const char* name : {"Keys.cfg", "Sigvault.dat", "Vorlish.dat"})
     std::filesystem::copy_file(std::string(bin) + "/" + name, dir.File(name));
