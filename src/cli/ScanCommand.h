@@ -23,8 +23,8 @@ struct ScanOptions {
   bool resolve = true;
   bool json = false;
   bool quiet = false;
-  bool timing = false;   // status texts with the seconds since start
-  unsigned threads = 0;  // 0: all cores
+  bool timing = false;               // status texts with the seconds since start
+  unsigned threads = 0;              // 0: all cores
   size_t maxLine = kDefaultMaxLine;  // bytes of a line that are checked
   bool help = false;
 };

@@ -248,16 +248,26 @@ void ReadContext::SetFieldsDirective(std::string_view line) {
   columns_ = line.empty() ? format_.compiled_->w3cColumns : W3cColumns(line);
 }
 
-void ReadProfilePositions(const LineList& profile, FieldMap& map) {
+void ReadProfilePositions(const LineList& profile, FieldMap& map, const std::string& source) {
   // Each position is stored before the next key is read, so a faulty value
-  // leaves the earlier positions updated.
-  map.date = StrToInt(profile.Value("date"));
-  map.time = StrToInt(profile.Value("time"));
-  map.ip = StrToInt(profile.Value("ip"));
-  map.method = StrToInt(profile.Value("method"));
-  map.request = StrToInt(profile.Value("request"));
-  map.version = StrToInt(profile.Value("version"));
-  map.status = StrToInt(profile.Value("status"));
+  // leaves the earlier positions updated. A field number outside 1 to 255
+  // would silently pick another field (only its low 8 bits count): refused.
+  auto position = [&](const char* key) { return ProfilePosition(profile, key, source); };
+  map.date = position("date");
+  map.time = position("time");
+  map.ip = position("ip");
+  map.method = position("method");
+  map.request = position("request");
+  map.version = position("version");
+  map.status = position("status");
+}
+
+int32_t ProfilePosition(const LineList& profile, const char* key, const std::string& source) {
+  const std::string text = profile.Value(key);
+  const int32_t value = StrToInt(text);
+  if (value < 1 || value > 255)
+    throw Error(source + ": " + key + "=" + text + " is not a field number from 1 to 255");
+  return value;
 }
 
 LogFormat::LogFormat() : compiled_(std::make_unique<Compiled>()) {}
@@ -276,7 +286,7 @@ bool LogFormat::IsRich(const LineList& profile) {
                      [&](const char* k) { return HasKey(profile, k); });
 }
 
-LogFormat LogFormat::FromProfile(const LineList& profile) {
+LogFormat LogFormat::FromProfile(const LineList& profile, const std::string& source) {
   LogFormat format;
   Compiled& c = *format.compiled_;
   c.syslogPrefix = LowerCase(profile.Value("prefix")) == "syslog";
@@ -316,7 +326,7 @@ LogFormat LogFormat::FromProfile(const LineList& profile) {
     c.pattern = CompilePattern(text, d);
   } else {
     FieldMap& m = format.positions_;
-    ReadProfilePositions(profile, m);
+    ReadProfilePositions(profile, m, source);
     if (!IsRich(profile)) return format;
     format.kind_ = Kind::kColumns;
     const std::string separator = LowerCase(profile.Value("separator"));
@@ -343,7 +353,7 @@ LogFormat LogFormat::FromProfile(const LineList& profile) {
     }
     add(m.ip, kClient);
     add(m.status, kStatus);
-    if (const std::string query = profile.Value("query"); !query.empty()) add(StrToInt(query), kQuery);
+    if (!profile.Value("query").empty()) add(ProfilePosition(profile, "query", source), kQuery);
     std::sort(c.columns.begin(), c.columns.end());
   }
   return format;

@@ -81,11 +81,11 @@ class LogFormat {
   // json=, w3c=, separator=, quotes=, query=, strip-origin= or prefix= key).
   static bool IsRich(const LineList& profile);
 
-  // Compiles a profile. Positions keys are read as LoadProfile reads them
-  // (StrToInt; its error text for a bad value). A profile that is not rich
-  // gives a positions format. Throws Error naming the key for a format
+  // Compiles a profile (source names it in messages: its path). Positions
+  // keys are read as ReadProfilePositions reads them. A profile that is not
+  // rich gives a positions format. Throws Error naming the key for a format
   // string, key path or field list that cannot be used.
-  static LogFormat FromProfile(const LineList& profile);
+  static LogFormat FromProfile(const LineList& profile, const std::string& source = "profile");
 
   Kind kind() const { return kind_; }
   // The positions of a positions or columns format.
@@ -115,8 +115,11 @@ class LogFormat {
 // Reads the seven position keys of a profile in the order date, time, ip,
 // method, request, version, status, each with StrToInt and stored at once:
 // a missing or malformed value throws Error("'<value>' is not a valid
-// integer value"), leaving the positions before it changed.
-void ReadProfilePositions(const LineList& profile, FieldMap& map);
+// integer value"), a number outside 1 to 255 Error("<source>: <key>=<value>
+// is not a field number from 1 to 255"); the positions before it stay changed.
+void ReadProfilePositions(const LineList& profile, FieldMap& map, const std::string& source);
+// One position key read that way.
+int32_t ProfilePosition(const LineList& profile, const char* key, const std::string& source);
 
 // The last "#Fields:" directive line in bytes (lines split at CR or LF), or
 // an empty view when there is none. For block readers of W3C logs.

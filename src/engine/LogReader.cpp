@@ -346,14 +346,15 @@ int64_t CountRange(int fd, off_t from, off_t to, const std::atomic<bool>* stop) 
   return counter.count;
 }
 
-// The offset just past the first line end at or after offset, or size.
-off_t NextLineStart(int fd, off_t offset, off_t size) {
-  char buffer[4096];
-  while (offset < size) {
-    ssize_t n = ::pread(fd, buffer, sizeof buffer, offset);
+// The offset just past the first line end at or after offset, or size (also
+// when stop is set: a range that starts there is empty).
+off_t NextLineStart(int fd, off_t offset, off_t size, const std::atomic<bool>* stop) {
+  std::vector<char> buffer(1 << 16);
+  while (offset < size && !(stop && stop->load(std::memory_order_relaxed))) {
+    ssize_t n = ::pread(fd, buffer.data(), buffer.size(), offset);
     if (n <= 0) return size;
-    const char* end = FindLineEnd(buffer, buffer + n);
-    if (end < buffer + n) return offset + (end - buffer) + 1;
+    const char* end = FindLineEnd(buffer.data(), buffer.data() + n);
+    if (end < buffer.data() + n) return offset + (end - buffer.data()) + 1;
     offset += n;
   }
   return size;
@@ -378,7 +379,7 @@ int64_t CountLinesInFile(const std::string& path, unsigned threads, const std::a
   // the page cache, most of a count's cost, then runs on every core.
   std::vector<off_t> starts{0};
   for (unsigned i = 1; i < threads; ++i) {
-    off_t start = NextLineStart(fd, size / threads * i, size);
+    off_t start = NextLineStart(fd, size / threads * i, size, stop);
     if (start > starts.back() && start < size) starts.push_back(start);
   }
   starts.push_back(size);

@@ -30,7 +30,8 @@ class LogInput {
   // found", "Path not found", "Access denied", or the system's text.
   // With interrupt: a read that a signal interrupts while *interrupt is set
   // ends the input (so a stop request is not held up by a silent pipe).
-  static std::unique_ptr<LogInput> Open(const std::string& path, const std::atomic<bool>* interrupt = nullptr);
+  static std::unique_ptr<LogInput> Open(const std::string& path,
+                                        const std::atomic<bool>* interrupt = nullptr);
   // Bytes already in memory, then (optionally) the rest of another input.
   static std::unique_ptr<LogInput> FromMemory(std::string bytes, std::unique_ptr<LogInput> rest = nullptr);
   // input without what the line rules skip between lines, and with every

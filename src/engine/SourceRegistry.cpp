@@ -46,12 +46,14 @@ bool SourceRegistry::IsRegistered(std::string_view address) const {
 
 size_t SourceRegistry::AddEntry(std::string entry) {
   std::string key = CollationKey(entry);
-  auto pos = std::upper_bound(order_.begin(), order_.end(), key,
-                              [this](const std::string& k, uint32_t i) { return k < entries_[i].key; });
   entries_.push_back(Entry_{std::move(entry), std::move(key)});
-  size_t position = static_cast<size_t>(pos - order_.begin());
-  order_.insert(pos, static_cast<uint32_t>(entries_.size() - 1));
-  return position;
+  const auto index = static_cast<uint32_t>(entries_.size() - 1);
+  order_.insert(index);
+  return order_.order_of_key(index);
+}
+
+const std::string& SourceRegistry::Entry(size_t position) const {
+  return entries_[*order_.find_by_order(position)].text;
 }
 
 long SourceRegistry::Register(const std::string& address, Resolver& resolver) {
@@ -63,7 +65,7 @@ long SourceRegistry::Register(const std::string& address, Resolver& resolver) {
   return static_cast<long>(position);
 }
 
-std::string SourceRegistry::CountLabel() const { return std::to_string(order_.size()) + " IP address(es)"; }
+std::string SourceRegistry::CountLabel() const { return std::to_string(entries_.size()) + " IP address(es)"; }
 
 std::string SourceRegistry::ToBytes() const {
   std::string out;

@@ -7,8 +7,8 @@
 #include <unistd.h>
 #include <wctype.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

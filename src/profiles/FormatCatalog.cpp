@@ -38,7 +38,7 @@ std::optional<FormatEntry> LoadFormatEntry(const std::string& programDir, const 
   lines.LoadFromFile(*path);
   FormatEntry entry;
   entry.name = name;
-  entry.format = std::make_shared<const LogFormat>(LogFormat::FromProfile(lines));
+  entry.format = std::make_shared<const LogFormat>(LogFormat::FromProfile(lines, *path));
   entry.example = lines.Value("example");
   entry.detect = lines.Value("detect");
   return entry;

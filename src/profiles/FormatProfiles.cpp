@@ -92,9 +92,9 @@ void LoadProfile(const std::string& programDir, const std::string& entryText, Fi
   if (format) *format = nullptr;
   const bool named = !profileLines.Value("format").empty() || !profileLines.Value("json").empty() ||
                      !profileLines.Value("w3c").empty();
-  if (!named) ReadProfilePositions(profileLines, fieldMap);
+  if (!named) ReadProfilePositions(profileLines, fieldMap, *path);
   if (format && LogFormat::IsRich(profileLines))
-    *format = std::make_shared<const LogFormat>(LogFormat::FromProfile(profileLines));
+    *format = std::make_shared<const LogFormat>(LogFormat::FromProfile(profileLines, *path));
 }
 
 }  // namespace tervane
