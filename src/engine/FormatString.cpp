@@ -280,7 +280,9 @@ bool MatchPattern(const Pattern& pattern, std::string_view line, RawFields& raw,
       if (end == std::string_view::npos) return false;
       pos = end;
     }
-    raw.Set(field.role, line.substr(begin, end - begin));
+    // A time written in pieces ("%{%d/%b/%Y %T}t.%{msec_frac}t") is shown by its first.
+    if (!(field.role == kTimestamp && raw.seen[kTimestamp]))
+      raw.Set(field.role, line.substr(begin, end - begin));
     if (!StartsWith(line, pos, next)) return false;
     pos += next.size();
   }
