@@ -68,19 +68,23 @@ void ReadSample(std::unique_ptr<LogInput> input, size_t wanted, size_t maxLine, 
   sample.lines = LineList(std::move(lines));
 }
 
-// The client field of the sixth sample line, read by reader (the directives
-// before it applied) or at the ip position of map.
+// The client field the format check judges. At positions: that of the
+// sixth sample line. With a reader: that of the sixth line it reads as a
+// request (the directives before it applied), or of the last one when it
+// reads fewer; a server's own notices ("Proxy started.") are no requests and
+// do not count. Empty when it reads none.
 std::string ClientOfSixth(const Sample& sample, const LogFormat* reader, const FieldMap& map) {
   if (!reader) return std::string(LineField(sample.lines[5], map.ip));
   ReadContext context(*reader);
   LineFields fields;
-  int seen = 0;
+  std::string client;
+  int read = 0;
   for (const std::string& line : sample.physical) {
-    const LineKind kind = reader->Read(line, fields, context);  // a directive puts its layout in force
-    if (IsDirective(line) || ++seen < 6) continue;
-    return kind == LineKind::kRequest ? std::string(fields.client) : std::string();
+    if (reader->Read(line, fields, context) != LineKind::kRequest) continue;
+    client = fields.client;
+    if (++read == 6) break;
   }
-  return {};
+  return client;
 }
 
 // A log that can be read only once (standard input, a pipe, a terminal) is
@@ -176,8 +180,9 @@ ScanOutcome ScanSession::Run(const ScanRequest& request) {
     sink_.Pump();
     return ScanOutcome::kCanceled;
   };
-  // Detection reads a longer sample than the check, and short logs too.
-  const size_t wanted = request.detect ? 20 : 6;
+  // Detection reads a longer sample than the check, and short logs too; a
+  // reader beyond positions looks past lines it cannot read.
+  const size_t wanted = request.detect || request.reader ? 20 : 6;
   Sample sample;
   if (ReadOnce(request.logPath)) {
     // One pass only: the start is kept in memory for the sample.

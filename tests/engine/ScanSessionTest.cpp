@@ -212,6 +212,25 @@ TEST_F(ScanSessionTest, UnreadableLinesAreCountedOnceAtTheEnd) {
   EXPECT_EQ(sink.position, 9);  // unreadable lines still count as lines
 }
 
+// HAProxy's log opens with its own notices: the format check judges the
+// sixth line the reader reads as a request.
+TEST_F(ScanSessionTest, TheFormatCheckOfAReaderLooksPastLinesItCannotRead) {
+  LineList profile(std::vector<std::string>{"format=%ci:%cp %ST %{+Q}r", "dialect=haproxy", "prefix=syslog"});
+  request.reader = std::make_shared<const LogFormat>(LogFormat::FromProfile(profile));
+  request.formatName = "HAProxy";
+  const std::string notices = Lines(8, "Feb  6 12:00:00 lb haproxy[1]: Proxy http-in started.");
+  const std::string requests =
+      Lines(6, R"(Feb  6 12:00:01 lb haproxy[1]: 192.0.2.1:40000 404 "GET /<x> HTTP/1.1")");
+  ASSERT_EQ(Scan(notices + requests), ScanOutcome::kCompleted);
+  EXPECT_EQ(session.Alerts().Count(), 6u);
+  EXPECT_TRUE(sink.fellBackTo.empty());
+  EXPECT_EQ(sink.unreadable, (std::vector<std::pair<int64_t, std::string>>{{8, "HAProxy"}}));
+
+  // Nothing it can read: the default format, which fits no line either.
+  EXPECT_EQ(Scan(notices), ScanOutcome::kFormatError);
+  EXPECT_EQ(sink.fellBackTo, "Common Log Format");
+}
+
 TEST_F(ScanSessionTest, DetectionPicksTheFormatOrFallsBackToTheDefault) {
   std::vector<std::string> seen;
   request.detect = [&](const std::vector<std::string>& sample, std::string& name, FieldMap& positions,
