@@ -5,9 +5,10 @@
 #include <ext/pb_ds/assoc_container.hpp>
 #include <ext/pb_ds/tree_policy.hpp>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Text.h"
@@ -57,6 +58,22 @@ class SourceRegistry {
   // Adds an entry text at its sorted place (after equal ones); returns its position.
   size_t AddEntry(std::string entry);
 
+  // For lookups that answer apart from registering: enters address unless it
+  // is registered already, like Register with a resolver that gives name
+  // (empty: none, or not known yet). Returns the position of the new entry, or -1.
+  long RegisterPending(const std::string& address, const std::string& name = {});
+  // The answer for a registered address has come: a non-empty name turns its
+  // entry into address " - " name, as Register would have made it. The entry
+  // keeps its place among equal entries by order of registration, so once
+  // every answer is in, the list is the one Register gives for the same
+  // answers. Returns the entry's position before and after, or nothing when
+  // the list did not change (no name, an address never registered or
+  // registered in another letter case, the same name again).
+  struct Move {
+    size_t from, to;
+  };
+  std::optional<Move> SetHostName(std::string_view address, const std::string& name);
+
   size_t Count() const { return entries_.size(); }
   // Entry at a position of the sorted list: the address, or address " - "
   // host name. Logarithmic time.
@@ -87,7 +104,8 @@ class SourceRegistry {
 
   std::vector<Entry_> entries_;  // in the order they were entered
   OrderTree order_{ListOrder{&entries_}};
-  std::unordered_set<std::string> seenKeys_;  // ASCII-lower-cased addresses
+  // ASCII-lower-cased addresses -> their entry's index
+  std::unordered_map<std::string, uint32_t> seenKeys_;
 };
 
 }  // namespace tervane
