@@ -35,8 +35,10 @@ size_t FirstX(std::string_view r) {
   const __m128i lower = _mm_set1_epi8('x'), upper = _mm_set1_epi8('X');
   for (; e - p >= 16; p += 16) {
     __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    if (int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, lower), _mm_cmpeq_epi8(bytes, upper))))
-      return static_cast<size_t>(p - r.data()) + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+    if (int mask =
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, lower), _mm_cmpeq_epi8(bytes, upper))))
+      return static_cast<size_t>(p - r.data()) +
+             static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
   }
   for (; p < e; ++p)
     if (*p == 'x' || *p == 'X') break;
@@ -79,6 +81,24 @@ bool IsShellCodeAttack(std::string_view r) {
 
 bool IsOverlongRequest(std::string_view request) { return request.size() > 1024; }
 
+bool IsDefaultDocumentRequest(std::string_view request, const std::vector<std::string>& names) {
+  auto endsWithName = [&](const std::string& name) {
+    if (name.empty() || request.size() <= name.size() || request[request.size() - name.size() - 1] != '/')
+      return false;
+    std::string_view tail = request.substr(request.size() - name.size());
+    for (size_t i = 0; i < name.size(); ++i)
+      if (AsciiLower(tail[i]) != name[i]) return false;
+    return true;
+  };
+  if (std::none_of(names.begin(), names.end(), endsWithName)) return false;
+  for (char c : request) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == '/' || c == '.' || c == '_' || c == '-' || c == '~';
+    if (!plain) return false;
+  }
+  return request.find("..") == std::string_view::npos;
+}
+
 namespace {
 
 int HexDigit(char c) {
@@ -109,15 +129,9 @@ bool HasAsciiUpper(std::string_view text) {
 
 }  // namespace
 
-LineChecker::LineChecker(const LineList& defaultDocuments, const LineList& knownPaths, const LineList& patterns,
-                         size_t patternCount) {
-  // A stored name with an upper-case letter can never occur in the
-  // lower-cased request; the others occur exactly when they occur in the
-  // request with letters compared without regard to case.
-  for (const std::string& doc : defaultDocuments.Lines())
-    if (!doc.empty() && !HasAsciiUpper(doc)) matcher_.Add(doc, 0);
-
+std::vector<std::string> ListedKnownPaths(const LineList& knownPaths) {
   // The first line of a name decides; only the value "1" fires.
+  std::vector<std::string> listed;
   PathSet decided;
   std::string path;
   for (const std::string& line : knownPaths.Lines()) {
@@ -126,8 +140,19 @@ LineChecker::LineChecker(const LineList& defaultDocuments, const LineList& known
     if (!HexDecode(std::string_view(line).substr(0, eq), path)) continue;
     if (decided.Contains(path)) continue;
     decided.Insert(path);
-    if (std::string_view(line).substr(eq + 1) == "1") known_.Insert(path);
+    if (std::string_view(line).substr(eq + 1) == "1") listed.push_back(path);
   }
+  return listed;
+}
+
+LineChecker::LineChecker(const LineList& defaultDocuments, const LineList& knownPaths,
+                         const LineList& patterns, size_t patternCount) {
+  // A stored name with an upper-case letter can never equal the end of the
+  // lower-cased request.
+  for (const std::string& doc : defaultDocuments.Lines())
+    if (!doc.empty() && !HasAsciiUpper(doc)) documents_.push_back(doc);
+
+  for (const std::string& path : ListedKnownPaths(knownPaths)) known_.Insert(path);
 
   patternCount = std::min(patternCount, patterns.Count());
   builtIns_ = patternCount > 0;
@@ -141,7 +166,7 @@ LineChecker::LineChecker(const LineList& defaultDocuments, const LineList& known
 }
 
 Verdict LineChecker::CheckRequest(std::string_view request) const {
-  return Decide(request, matcher_.FindMinimum(request, 1));
+  return Decide(request, matcher_.FindMinimum(request, 2));
 }
 
 void LineChecker::CheckRequests(const std::string_view* requests, size_t count, Verdict* verdicts) const {
@@ -149,13 +174,13 @@ void LineChecker::CheckRequests(const std::string_view* requests, size_t count, 
   uint32_t first[kBatch];
   for (size_t done = 0; done < count; done += kBatch) {
     size_t n = std::min(kBatch, count - done);
-    matcher_.FindMinimumMany(requests + done, n, first, 1);
+    matcher_.FindMinimumMany(requests + done, n, first, 2);
     for (size_t i = 0; i < n; ++i) verdicts[done + i] = Decide(requests[done + i], first[i]);
   }
 }
 
 Verdict LineChecker::Decide(std::string_view request, uint32_t first) const {
-  if (first == 0) return {};  // a default document: exempt
+  if (!documents_.empty() && IsDefaultDocumentRequest(request, documents_)) return {};
   if (known_.Contains(request)) return {Verdict::kKnownPath};
   if (!builtIns_) return {};
   if (IsFormatStringAttack(request)) return {Verdict::kFormatString};
@@ -167,12 +192,18 @@ Verdict LineChecker::Decide(std::string_view request, uint32_t first) const {
 
 std::string_view LineChecker::Description(const Verdict& verdict) const {
   switch (verdict.kind) {
-    case Verdict::kKnownPath: return "Vulnerability_Scanning";
-    case Verdict::kFormatString: return "Possible_Format_String_Attack";
-    case Verdict::kShellCode: return "Possible_Shell_Code_Attack";
-    case Verdict::kOverlong: return "Buffer_Overflow_Attempt";
-    case Verdict::kPattern: return descriptions_[verdict.pattern];
-    case Verdict::kNone: break;
+    case Verdict::kKnownPath:
+      return "Vulnerability_Scanning";
+    case Verdict::kFormatString:
+      return "Possible_Format_String_Attack";
+    case Verdict::kShellCode:
+      return "Possible_Shell_Code_Attack";
+    case Verdict::kOverlong:
+      return "Buffer_Overflow_Attempt";
+    case Verdict::kPattern:
+      return descriptions_[verdict.pattern];
+    case Verdict::kNone:
+      break;
   }
   return {};
 }

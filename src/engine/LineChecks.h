@@ -3,8 +3,8 @@
 //
 // A line's request field goes through, in order, and the first that fires
 // names the line's only alert:
-//   the default-document exemption (a listed name inside the lower-cased
-//   request: no alert at all), the known-path lookup (the whole request, byte
+//   the default-document exemption (a plain request for a listed document:
+//   no alert at all), the known-path lookup (the whole request, byte
 //   for byte), the format-string, shell-code and over-long tests, and the
 //   patterns in list order (case-insensitive substrings).
 #pragma once
@@ -38,6 +38,19 @@ bool IsFormatStringAttack(std::string_view request);  // "%" pieces 2 and 3 one 
 bool IsShellCodeAttack(std::string_view request);     // "x"/"X" pieces 2 and 3 three characters each
 bool IsOverlongRequest(std::string_view request);     // more than 1024 bytes
 
+// True when request is a plain request for a default document: lower-cased,
+// it holds only letters, digits and "/._-~", no "..", and ends with "/"
+// followed by one of names (compared as written, so a name with an upper-case
+// letter never matches; empty names never match). A query string, an encoded
+// byte or any other character means the request is checked as usual: an
+// attacker who appends "index.html" to a payload gains nothing.
+bool IsDefaultDocumentRequest(std::string_view request, const std::vector<std::string>& names);
+
+// The paths of a known-path index (lines hex "=" value) that fire: those
+// whose name's first line holds exactly "1", each once, in index order.
+// Lines whose name is not a hex form are skipped.
+std::vector<std::string> ListedKnownPaths(const LineList& knownPaths);
+
 class LineChecker {
  public:
   // defaultDocuments: document names ("Defdoc.cfg"); knownPaths: index lines
@@ -63,8 +76,9 @@ class LineChecker {
   // The checks after the pattern search; first is the matcher's answer.
   Verdict Decide(std::string_view request, uint32_t first) const;
 
-  PathSet known_;  // request paths
-  CaseFoldMatcher matcher_;  // id 0: a default document; id i + 1: pattern i
+  std::vector<std::string> documents_;  // default-document names that can match
+  PathSet known_;                       // request paths
+  CaseFoldMatcher matcher_;             // id i + 1: pattern i
   std::vector<std::string> descriptions_;
   bool builtIns_ = false;  // the built-in tests run only when the pattern list is not empty
 };

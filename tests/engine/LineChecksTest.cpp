@@ -1,10 +1,9 @@
-#include "engine/LineChecks.h"
-
 #include <gtest/gtest.h>
 
 #include <random>
 
 #include "engine/FieldToolkit.h"
+#include "engine/LineChecks.h"
 
 namespace tervane {
 namespace {
@@ -55,37 +54,70 @@ TEST(LineChecks, BuiltInTests) {
 TEST(LineChecks, OrderExemptionKnownPathsAndPatterns) {
   LineList docs({"index.html", "Default.htm", ""});
   LineChecker checker(docs, KnownIndex({"/cgi-bin/phf", "/Admin", "/a/../b"}),
-                      Patterns({"union+select SQL_Injection", "../ Directory_Traversal", "etc/passwd File_Access",
-                                "noDescription", " leading_space_never_fires"}),
+                      Patterns({"union+select SQL_Injection", "../ Directory_Traversal",
+                                "etc/passwd File_Access", "noDescription", " leading_space_never_fires"}),
                       7);
   struct Case {
     std::string request, expected;
   } cases[] = {
       {"/cgi-bin/phf", "Vulnerability_Scanning"},
-      {"/cgi-bin/phf?Qalias=x", "-"},           // a query part is not the listed path
-      {"/CGI-BIN/PHF", "-"},                    // letter case counts
+      {"/cgi-bin/phf?Qalias=x", "-"},  // a query part is not the listed path
+      {"/CGI-BIN/PHF", "-"},           // letter case counts
       {"/Admin", "Vulnerability_Scanning"},
       {"/x?q=1+UNION+SELECT+1", "SQL_Injection"},  // patterns ignore case
       {"/../etc/passwd", "Directory_Traversal"},   // the first pattern in list order wins
       {"/etc/passwd/..", "File_Access"},
-      {"/INDEX.HTML?q=<script>", "-"},             // a default document exempts everything
-      {"/a/index.html.bak/../", "-"},
-      {"/default.htm", "-"},                       // a stored name with capitals never matches
-      {"/Default.htm", "-"},
-      {"/x/nodescription", ""},                    // a line without a space: empty description
-      {"/a/../b", "Vulnerability_Scanning"},           // known paths come before patterns
-      {"/?<%n%n", "Possible_Format_String_Attack"},  // built-ins too
+      {"/INDEX.HTML?q=<script>", "Cross_Site_Scripting_Attack"},  // a query string is checked as usual
+      {"/a/index.html.bak/../", "Directory_Traversal"},           // the name must end the request
+      {"/Docs/INDEX.HTML", "-"},                                  // a plain request for a default document
+      {"/default.htm", "-"},                                      // nothing fires for it anyway
+      {"/x/nodescription", ""},                                   // a line without a space: empty description
+      {"/a/../b", "Vulnerability_Scanning"},                      // known paths come before patterns
+      {"/?<%n%n", "Possible_Format_String_Attack"},               // built-ins too
       {"/leading_space_never_fires", "-"},
   };
   for (const Case& c : cases) EXPECT_EQ(Describe(checker, c.request), c.expected) << c.request;
 }
 
+TEST(LineChecks, DefaultDocumentExemptsOnlyAPlainRequestForIt) {
+  const std::vector<std::string> names = {"index.html", "default.htm", "Home.htm", ""};
+  struct Case {
+    const char* request;
+    bool exempt;
+  } cases[] = {
+      {"/index.html", true},
+      {"/blog/2024/Index.HTML", true},  // the request is lower-cased, the name is not
+      {"/~user/a_b-c.d/default.htm", true},
+      {"/home.htm", false},  // a stored name with a capital never matches
+      {"/Home.htm", false},
+      {"index.html", false},  // no "/" before the name
+      {"/myindex.html", false},
+      {"/index.html/", false},
+      {"/index.html?x=1", false},  // a query string
+      {"/index.html?", false},
+      {"/..%2f..%2fetc%2fpasswd%00index.html", false},  // encoded bytes
+      {"/../../etc/index.html", false},                 // ".."
+      {"/a/..../index.html", false},
+      {"/x;index.html", false},
+      {"/a/<b>/index.html", false},
+      {"/a b/index.html", false},
+      {"", false},
+      {"/", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsDefaultDocumentRequest(c.request, names), c.exempt) << c.request;
+
+  // An attack that names a document elsewhere now records its alert.
+  LineChecker checker(LineList({"index.html"}), LineList(), Patterns({"etc/passwd File_Access"}), 3);
+  EXPECT_EQ(Describe(checker, "/..%2f..%2fetc/passwd%00index.html"), "File_Access");
+  EXPECT_EQ(Describe(checker, "/etc/passwd/index.html"), "-");
+}
+
 TEST(LineChecks, KnownIndexFollowsTheFirstLineOfAName) {
   LineList index({HexEncode("/a") + "=0", HexEncode("/a") + "=1", "2f62=1", "=1", "zz=1"});
   LineChecker checker(LineList(), index, LineList(), 0);
-  EXPECT_FALSE(checker.CheckRequest("/a").Fires());     // its first line says 0
-  EXPECT_TRUE(checker.CheckRequest("/b").Fires());      // hex names compare without regard to case
-  EXPECT_TRUE(checker.CheckRequest("").Fires());        // the empty path
+  EXPECT_FALSE(checker.CheckRequest("/a").Fires());  // its first line says 0
+  EXPECT_TRUE(checker.CheckRequest("/b").Fires());   // hex names compare without regard to case
+  EXPECT_TRUE(checker.CheckRequest("").Fires());     // the empty path
   // Without pattern lines the built-in tests never run.
   EXPECT_FALSE(checker.CheckRequest("/%n%n").Fires());
 }
@@ -107,11 +139,14 @@ TEST(LineField, TakesTheLowEightBitsOfAPosition) {
 
 // The checks exactly as the scan describes them, one step at a time: the
 // compiled checker must agree with it on every request.
-std::string Reference(std::string_view request, const LineList& docs, const LineList& known, const LineList& patterns) {
+std::string Reference(std::string_view request, const LineList& docs, const LineList& known,
+                      const LineList& patterns) {
   bool mayAlert = true;
   std::string lower = LowerCase(request);
+  bool plain = lower.find("..") == std::string::npos &&
+               lower.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789/._-~") == std::string::npos;
   for (const std::string& doc : docs.Lines())
-    if (!doc.empty() && lower.find(doc) != std::string::npos) mayAlert = false;
+    if (plain && !doc.empty() && lower.size() > doc.size() && lower.ends_with("/" + doc)) mayAlert = false;
   if (known.Value(HexEncode(request)) == "1" && mayAlert) return "Vulnerability_Scanning";
   std::string upper = UpperCase(request);
   for (const std::string& line : patterns.Lines()) {

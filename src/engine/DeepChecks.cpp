@@ -1,0 +1,81 @@
+#include "engine/DeepChecks.h"
+
+#include <algorithm>
+
+#include "engine/FieldToolkit.h"
+#include "engine/LineChecks.h"
+#include "engine/RequestNormaliser.h"
+
+namespace tervane {
+
+namespace {
+
+// A decoded known path that is fit for the decoded lookup: one that names
+// something beyond the root, so that neither a stray encoded byte nor a
+// suffix of an ordinary path lands on it.
+bool SpecificEnough(std::string_view decoded) {
+  if (decoded.size() < 4 || decoded.front() != '/') return false;
+  return decoded.find_first_not_of("/. ") != std::string_view::npos;
+}
+
+}  // namespace
+
+DeepChecks::DeepChecks(const LineList& knownPaths, const LineList& patterns, size_t patternCount,
+                       ExpressionRules rules)
+    : rules_(std::move(rules)) {
+  RequestNormaliser normaliser;
+  for (const std::string& path : ListedKnownPaths(knownPaths)) {
+    std::string_view decoded = normaliser.Normalise(path);
+    if (SpecificEnough(decoded)) known_.Insert(decoded);
+  }
+  patternCount = std::min(patternCount, patterns.Count());
+  descriptions_.reserve(patternCount);
+  for (size_t i = 0; i < patternCount; ++i) {
+    matcher_.Add(ExtractFieldView(patterns[i], ' ', 1), static_cast<uint32_t>(i));
+    descriptions_.emplace_back(ExtractFieldView(patterns[i], ' ', 2));
+  }
+  matcher_.Compile();
+}
+
+bool DeepChecks::KnownDecodedPath(std::string_view decoded) const {
+  if (known_.Empty()) return false;
+  if (known_.Contains(decoded)) return true;
+  std::string_view path = decoded.substr(0, decoded.find('?'));
+  if (path.size() != decoded.size() && known_.Contains(path)) return true;
+  for (size_t slash = path.find('/', 1); slash != std::string_view::npos; slash = path.find('/', slash + 1))
+    if (known_.Contains(path.substr(slash))) return true;
+  return false;
+}
+
+DeepVerdict DeepChecks::Check(std::string_view method, std::string_view request) const {
+  thread_local RequestNormaliser normaliser;
+  const std::string_view decoded = normaliser.Normalise(request);
+  if (KnownDecodedPath(decoded)) return {DeepVerdict::kKnownPath};
+  if (!matcher_.Empty()) {
+    uint32_t first = matcher_.FindMinimum(decoded, 1);
+    if (first != CaseFoldMatcher::kNone) return {DeepVerdict::kPattern, first};
+  }
+  uint32_t rule = rules_.Match(decoded);
+  if (rule != ExpressionRules::kNone) return {DeepVerdict::kExpression, rule};
+  RequestShape shape = ClassifyRequestShape(method, request);
+  if (shape != RequestShape::kPlain) return {DeepVerdict::kShape, static_cast<uint32_t>(shape)};
+  return {};
+}
+
+std::string_view DeepChecks::Description(const DeepVerdict& verdict) const {
+  switch (verdict.kind) {
+    case DeepVerdict::kKnownPath:
+      return "Vulnerability_Scanning";
+    case DeepVerdict::kPattern:
+      return descriptions_[verdict.index];
+    case DeepVerdict::kExpression:
+      return rules_.Rule(verdict.index).description;
+    case DeepVerdict::kShape:
+      return RequestShapeDescription(static_cast<RequestShape>(verdict.index));
+    case DeepVerdict::kNone:
+      break;
+  }
+  return {};
+}
+
+}  // namespace tervane

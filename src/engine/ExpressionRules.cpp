@@ -1,0 +1,104 @@
+#include "engine/ExpressionRules.h"
+
+#include <hs.h>
+
+#include <atomic>
+#include <climits>
+#include <new>
+
+namespace tervane {
+
+std::vector<ExpressionRule> ParseExpressionRules(const LineList& lines) {
+  std::vector<ExpressionRule> rules;
+  for (size_t i = 0; i < lines.Count(); ++i) {
+    std::string_view line = lines[i];
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.empty() || line.front() == '#') continue;
+    const size_t space = line.rfind(' ');
+    const std::string where = "Expression rule line " + std::to_string(i + 1);
+    if (space == std::string_view::npos || space + 1 == line.size())
+      throw Error(where + " has no description (the last word of the line)");
+    std::string_view expression = line.substr(0, space);
+    while (!expression.empty() && expression.back() == ' ') expression.remove_suffix(1);
+    if (expression.empty()) throw Error(where + " has no expression");
+    rules.push_back({std::string(expression), std::string(line.substr(space + 1)), i + 1});
+  }
+  return rules;
+}
+
+namespace {
+
+// Every database gets a number, so that a thread can tell whether its
+// scratch space was last sized for the database it is about to scan.
+std::atomic<uint64_t> nextSerial{1};
+
+struct ThreadScratch {
+  hs_scratch_t* scratch = nullptr;
+  uint64_t serial = 0;
+  ~ThreadScratch() {
+    if (scratch) hs_free_scratch(scratch);
+  }
+};
+thread_local ThreadScratch threadScratch;
+
+int OnMatch(unsigned int id, unsigned long long, unsigned long long, unsigned int, void* context) {
+  auto* best = static_cast<uint32_t*>(context);
+  if (id < *best) *best = id;
+  return id == 0 ? 1 : 0;  // nothing can come before the first rule
+}
+
+}  // namespace
+
+struct ExpressionRules::Database {
+  hs_database_t* db = nullptr;
+  uint64_t serial = 0;
+  ~Database() {
+    if (db) hs_free_database(db);
+  }
+};
+
+ExpressionRules::ExpressionRules() = default;
+ExpressionRules::~ExpressionRules() = default;
+ExpressionRules::ExpressionRules(ExpressionRules&&) noexcept = default;
+ExpressionRules& ExpressionRules::operator=(ExpressionRules&&) noexcept = default;
+
+ExpressionRules::ExpressionRules(std::vector<ExpressionRule> rules) : rules_(std::move(rules)) {
+  if (rules_.empty()) return;
+  std::vector<const char*> expressions;
+  std::vector<unsigned int> flags, ids;
+  for (size_t i = 0; i < rules_.size(); ++i) {
+    expressions.push_back(rules_[i].expression.c_str());
+    flags.push_back(HS_FLAG_CASELESS | HS_FLAG_DOTALL | HS_FLAG_SINGLEMATCH);
+    ids.push_back(static_cast<unsigned int>(i));
+  }
+  auto database = std::make_unique<Database>();
+  hs_compile_error_t* error = nullptr;
+  if (hs_compile_multi(expressions.data(), flags.data(), ids.data(), static_cast<unsigned int>(rules_.size()),
+                       HS_MODE_BLOCK, nullptr, &database->db, &error) != HS_SUCCESS) {
+    std::string reason = error && error->message ? error->message : "unknown reason";
+    std::string where = "Expression rules";
+    if (error && error->expression >= 0 && static_cast<size_t>(error->expression) < rules_.size())
+      where =
+          "Expression rule line " + std::to_string(rules_[static_cast<size_t>(error->expression)].lineNumber);
+    hs_free_compile_error(error);
+    throw Error(where + ": " + reason);
+  }
+  database->serial = nextSerial.fetch_add(1);
+  database_ = std::move(database);
+}
+
+uint32_t ExpressionRules::Match(std::string_view text) const {
+  if (!database_ || text.size() > UINT_MAX) return kNone;
+  ThreadScratch& local = threadScratch;
+  if (local.serial != database_->serial) {
+    // Grows the thread's scratch to fit this database as well.
+    if (hs_alloc_scratch(database_->db, &local.scratch) != HS_SUCCESS) throw std::bad_alloc();
+    local.serial = database_->serial;
+  }
+  uint32_t best = kNone;
+  hs_scan(database_->db, text.data(), static_cast<unsigned int>(text.size()), 0, local.scratch, OnMatch,
+          &best);
+  return best;
+}
+
+}  // namespace tervane

@@ -1,0 +1,63 @@
+// Expression rules: regular expressions with attack descriptions, for the
+// shapes a fixed substring cannot express (a tautology with any numbers, a
+// separator followed by any command). The rules are compiled together into
+// one Vectorscan database and run on the decoded request.
+//
+// A rule line is "EXPRESSION DESCRIPTION": the description is the text after
+// the last space (it holds no space, its words joined with "_"), the
+// expression everything before it, so an expression may hold spaces. Empty
+// lines and lines starting with "#" are comments. Expressions use the PCRE
+// syntax Vectorscan accepts, match without regard to letter case, and "."
+// matches every byte. The first rule in list order that matches names the
+// alert.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Text.h"
+
+namespace tervane {
+
+struct ExpressionRule {
+  std::string expression;
+  std::string description;
+  size_t lineNumber = 0;  // in the rule list, from 1
+};
+
+// The rules of a rule list, in order. Throws Error naming the line for a
+// line without a description or with an empty expression.
+std::vector<ExpressionRule> ParseExpressionRules(const LineList& lines);
+
+class ExpressionRules {
+ public:
+  static constexpr uint32_t kNone = UINT32_MAX;
+
+  // An empty rule set: Match() always gives kNone.
+  ExpressionRules();
+  // Compiles rules. Throws Error naming the rule's line and the compiler's
+  // reason for an expression Vectorscan rejects (or one that matches the
+  // empty text, which would fire on every request).
+  explicit ExpressionRules(std::vector<ExpressionRule> rules);
+  ~ExpressionRules();
+  ExpressionRules(ExpressionRules&&) noexcept;
+  ExpressionRules& operator=(ExpressionRules&&) noexcept;
+
+  // The index of the first rule (in list order) that matches text, or kNone.
+  // Safe to call from several threads at once: each thread keeps its own
+  // scratch space.
+  uint32_t Match(std::string_view text) const;
+
+  size_t Size() const { return rules_.size(); }
+  const ExpressionRule& Rule(uint32_t index) const { return rules_[index]; }
+
+ private:
+  struct Database;
+  std::vector<ExpressionRule> rules_;
+  std::unique_ptr<Database> database_;
+};
+
+}  // namespace tervane
