@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "engine/ExpressionRules.h"
+
+namespace tervane {
+namespace {
+
+std::string ErrorOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const Error& e) {
+    return e.what();
+  }
+  return "";
+}
+
+TEST(ExpressionRules, ParsesDescriptionAfterTheLastSpace) {
+  auto rules = ParseExpressionRules(LineList(
+      {"# comment", "", "\\bor\\s+(\\d+)\\s*=\\s*\\1 SQL_Tautology", "a b  c Spaced\r", "x{2,} Two"}));
+  ASSERT_EQ(rules.size(), 3u);
+  EXPECT_EQ(rules[0].expression, "\\bor\\s+(\\d+)\\s*=\\s*\\1");
+  EXPECT_EQ(rules[0].description, "SQL_Tautology");
+  EXPECT_EQ(rules[0].lineNumber, 3u);
+  EXPECT_EQ(rules[1].expression, "a b  c");
+  EXPECT_EQ(rules[1].description, "Spaced");
+
+  EXPECT_EQ(ErrorOf([] {
+              ParseExpressionRules(LineList({"ok Fine", "nodescription"}));
+            }),
+            "Expression rule line 2 has no description (the last word of the line)");
+  EXPECT_EQ(ErrorOf([] { ParseExpressionRules(LineList({"trailing "})); }),
+            "Expression rule line 1 has no description (the last word of the line)");
+  EXPECT_EQ(ErrorOf([] { ParseExpressionRules(LineList({"  Desc"})); }),
+            "Expression rule line 1 has no expression");
+}
+
+TEST(ExpressionRules, CompileErrorsNameTheLine) {
+  auto bad = ParseExpressionRules(LineList({"fine A", "# c", "(unclosed B"}));
+  std::string error = ErrorOf([&] { ExpressionRules rules(bad); });
+  EXPECT_EQ(error.rfind("Expression rule line 3: ", 0), 0u) << error;
+  // A rule that matches the empty text would fire on every request.
+  error = ErrorOf([] { ExpressionRules rules(ParseExpressionRules(LineList({"a* Empty"}))); });
+  EXPECT_EQ(error.rfind("Expression rule line 1: ", 0), 0u) << error;
+}
+
+TEST(ExpressionRules, FirstRuleInListOrderWins) {
+  ExpressionRules rules(ParseExpressionRules(LineList({
+      "sleep\\(\\d+\\) Time_Based",
+      "union\\s+select Union",
+      "select Select",
+      "\\x00 Nul",
+  })));
+  struct Case {
+    std::string text;
+    uint32_t rule;
+  } cases[] = {
+      {"/a?id=1 union select sleep(5)", 0},  // rule 0 matches later in the text but comes first in the list
+      {"/a?id=1 UNION  SELECT 2", 1},        // letter case does not count
+      {"/a?q=select", 2},
+      {std::string("/a\0b", 4), 3},
+      {"/plain", ExpressionRules::kNone},
+      {"", ExpressionRules::kNone},
+  };
+  for (const Case& c : cases) EXPECT_EQ(rules.Match(c.text), c.rule) << c.text;
+  EXPECT_EQ(ExpressionRules().Match("anything"), ExpressionRules::kNone);
+}
+
+TEST(ExpressionRules, SeveralThreadsAndDatabasesAtOnce) {
+  ExpressionRules a(ParseExpressionRules(LineList({"aa+ A"}))),
+      b(ParseExpressionRules(LineList({"b{3} B", "c C"})));
+  std::vector<std::thread> threads;
+  std::atomic<int> wrong{0};
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&] {
+      for (int i = 0; i < 2000; ++i) {
+        if (a.Match("xaay") != 0 || a.Match("xay") != ExpressionRules::kNone) ++wrong;
+        if (b.Match("cbbb") != 0 || b.Match("c") != 1) ++wrong;
+      }
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(wrong.load(), 0);
+}
+
+}  // namespace
+}  // namespace tervane
