@@ -1,3 +1,5 @@
+#include "engine/ScanSession.h"
+
 #include <gtest/gtest.h>
 
 #include <condition_variable>
@@ -6,7 +8,6 @@
 #include <mutex>
 
 #include "engine/FieldToolkit.h"
-#include "engine/ScanSession.h"
 #include "support/FakeScan.h"
 #include "support/LogLines.h"
 #include "support/TempDir.h"
@@ -49,13 +50,10 @@ TEST_F(ScanSessionTest, CompletedScanRecordsEveryAlertInOrder) {
           "\n" + Clf("192.0.2.1", "/fine") + "\n");
   session.Button1Click(log, true);
   EXPECT_EQ(Results(),
-            "[10/Oct/2026:13:55:36 -0700] - 192.0.2.1 - \"GET /a/../b HTTP/1.1\" - "
-            "Directory_Traversal_Attempt - 200 OK\r\n"
-            "[10/Oct/2026:13:55:36 -0700] - 198.51.100.7 - \"GET /cgi-bin/phf HTTP/1.1\" - "
-            "Vulnerability_Scanning - 404 "
+            "[10/Oct/2026:13:55:36 -0700] - 192.0.2.1 - \"GET /a/../b HTTP/1.1\" - Directory_Traversal_Attempt - 200 OK\r\n"
+            "[10/Oct/2026:13:55:36 -0700] - 198.51.100.7 - \"GET /cgi-bin/phf HTTP/1.1\" - Vulnerability_Scanning - 404 "
             "Not Found\r\n"
-            "[10/Oct/2026:13:55:36 -0700] - 192.0.2.1 - \"GET /q?union+select+1 HTTP/1.1\" - "
-            "SQL_Injection_Attempt - \r\n");
+            "[10/Oct/2026:13:55:36 -0700] - 192.0.2.1 - \"GET /q?union+select+1 HTTP/1.1\" - SQL_Injection_Attempt - \r\n");
   EXPECT_EQ(host.status[0].back(), "Attemped Attacks: 3");
   EXPECT_EQ(host.status[1].front(), "Compiling database...");
   EXPECT_EQ(host.status[1].back(), "Completed.");
