@@ -112,6 +112,7 @@ class ConsoleHost : public ScanHost {
         line += "\": ";
         AppendJsonString(line, c[i]);
       }
+      if (alerts.IsDeep(index)) line += ", \"stage\": \"deep\"";
       line += "}\n";
       std::fwrite(line.data(), 1, line.size(), out_);
     } else {
@@ -188,11 +189,15 @@ Options:
   --list-formats     list the known formats and exit
   --known            also use the known attack signatures (exact vulnerable
                      paths: "Use Known Attack Signatures")
+  --no-deep          only the line checks: no decoding, expression rules or
+                     request-shape checks after them (deep checks are on
+                     by default)
   --results FILE     write the results file (one CR LF line per alert)
   --sources FILE     write the intruder address list (sorted, CR LF lines)
   --no-resolve       list addresses without reverse DNS lookups
   --json             print one JSON object per alert instead of the result
-                     line: line, date_time, ip, request, description, status
+                     line: line, date_time, ip, request, description, status,
+                     and "stage": "deep" for an alert of the deep checks
   --threads N        worker threads for the checks (default: all cores)
   --program-dir DIR  take signatures, profiles, Keys.cfg and Defdoc.cfg from
                      DIR instead of the program's own folder
@@ -231,6 +236,8 @@ ScanOptions ParseScanOptions(const std::vector<std::string>& args) {
       options.listFormats = true;
     } else if (a == "--known") {
       options.known = true;
+    } else if (a == "--no-deep") {
+      options.deep = false;
     } else if (a == "--results") {
       options.resultsPath = value(i, a);
     } else if (a == "--sources") {
@@ -289,6 +296,7 @@ int RunScan(const ScanOptions& options, FILE* out, FILE* err) {
   host.Attach(session);
   session.state.ProgDir = programDir;
   session.SetThreads(options.threads);
+  session.SetDeepChecks(options.deep);
 
   if (!options.format.empty()) {
     bool found = false;

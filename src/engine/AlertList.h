@@ -28,7 +28,9 @@ class AlertList {
   // Appends an alert built from the line's fields; returns its index.
   size_t Add(std::string_view date, std::string_view time, std::string_view ip, std::string_view method,
              std::string_view request, std::string_view version, std::string_view description,
-             std::string_view status);
+             std::string_view status, bool deep = false);
+  // Whether the alert came from the deep checks.
+  bool IsDeep(size_t index) const { return records_[index].deep; }
   void Clear();
   size_t Count() const { return records_.size(); }
   bool Empty() const { return records_.empty(); }
@@ -47,6 +49,7 @@ class AlertList {
     std::string text;  // date time \0 ip \0 method request version
     uint32_t ipStart, requestStart;
     uint32_t description, status;  // indices into texts_
+    bool deep = false;
   };
   uint32_t Intern(std::string_view text);
 

@@ -73,6 +73,10 @@ void CheckBlock(std::string_view bytes, const LineChecker& checker, const FieldM
   size_t n = 0;
   auto flush = [&] {
     checker.CheckRequests(requests, n, verdicts);
+    if (checker.HasDeepChecks())
+      for (size_t i = 0; i < n; ++i)
+        if (!verdicts[i].Fires() && !checker.Exempt(requests[i]))
+          verdicts[i] = checker.CheckDeep(LineField(lines[i], map.method), requests[i]);
     for (size_t i = 0; i < n; ++i)
       if (verdicts[i].Fires()) block.alerts.push_back({static_cast<uint32_t>(block.lineCount + i), lines[i], verdicts[i]});
     block.lineCount += static_cast<uint32_t>(n);

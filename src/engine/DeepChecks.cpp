@@ -1,6 +1,7 @@
 #include "engine/DeepChecks.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/FieldToolkit.h"
 #include "engine/LineChecks.h"
@@ -16,6 +17,25 @@ namespace {
 bool SpecificEnough(std::string_view decoded) {
   if (decoded.size() < 4 || decoded.front() != '/') return false;
   return decoded.find_first_not_of("/. ") != std::string_view::npos;
+}
+
+// A plain request for a static file: only letters, digits and "/._-", no
+// query, and a file extension of images, styles, scripts, fonts or media.
+// Such requests make up most of a log, and no expression rule looks for an
+// attack in them, so they skip the rules (the known-path lookup still runs).
+bool PlainStaticFile(std::string_view decoded) {
+  static constexpr std::string_view kExtensions[] = {
+      "js",    "css", "png", "jpg", "jpeg", "gif", "svg",  "ico", "webp", "avif", "bmp", "woff",
+      "woff2", "ttf", "eot", "otf", "map",  "mp4", "webm", "mp3", "ogg",  "wav",  "m4a", "m4v"};
+  const size_t dot = decoded.rfind('.');
+  if (dot == std::string_view::npos || decoded.find('/', dot) != std::string_view::npos) return false;
+  const std::string_view extension = decoded.substr(dot + 1);
+  if (std::find(std::begin(kExtensions), std::end(kExtensions), extension) == std::end(kExtensions))
+    return false;
+  for (char c : decoded)
+    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '/' || c == '.' || c == '_' || c == '-'))
+      return false;
+  return decoded.find("..") == std::string_view::npos;
 }
 
 }  // namespace
@@ -51,12 +71,16 @@ DeepVerdict DeepChecks::Check(std::string_view method, std::string_view request)
   thread_local RequestNormaliser normaliser;
   const std::string_view decoded = normaliser.Normalise(request);
   if (KnownDecodedPath(decoded)) return {DeepVerdict::kKnownPath};
-  if (!matcher_.Empty()) {
+  // A request that decodes to itself (letter case aside) holds nothing the
+  // line checks' own pattern pass has not seen.
+  if (!matcher_.Empty() && normaliser.Changed()) {
     uint32_t first = matcher_.FindMinimum(decoded, 1);
     if (first != CaseFoldMatcher::kNone) return {DeepVerdict::kPattern, first};
   }
-  uint32_t rule = rules_.Match(decoded);
-  if (rule != ExpressionRules::kNone) return {DeepVerdict::kExpression, rule};
+  if (!PlainStaticFile(decoded)) {
+    uint32_t rule = rules_.Match(decoded);
+    if (rule != ExpressionRules::kNone) return {DeepVerdict::kExpression, rule};
+  }
   RequestShape shape = ClassifyRequestShape(method, request);
   if (shape != RequestShape::kPlain) return {DeepVerdict::kShape, static_cast<uint32_t>(shape)};
   return {};

@@ -4,8 +4,10 @@
 //   the known-path lookup on the decoded path (the whole request, the path
 //   without its query string, then each of the path's "/" suffixes, so a
 //   listed path behind a prefix is found), the pattern list on the decoded
-//   request, the expression rules on the decoded request, and the request
-//   shape (method, proxy form, non-HTTP bytes).
+//   request, the expression rules on the decoded request (skipped for a
+//   plain request for a static file: letters, digits and "/._-" only, no
+//   query, an image, style, script, font or media extension), and the
+//   request shape (method, proxy form, non-HTTP bytes).
 // Built once per scan, then only read: safe to use from several threads.
 #pragma once
 
@@ -26,6 +28,8 @@ struct DeepVerdict {
   enum Kind : uint8_t { kNone, kKnownPath, kPattern, kExpression, kShape };
   Kind kind = kNone;
   uint32_t index = 0;  // pattern index, rule index, or the RequestShape value
+  DeepVerdict() = default;
+  DeepVerdict(Kind k, uint32_t i = 0) : kind(k), index(i) {}
   bool Fires() const { return kind != kNone; }
 };
 

@@ -1,10 +1,19 @@
 #include "engine/ExpressionRules.h"
 
 #include <hs.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <new>
+
+#include "engine/PathSet.h"
 
 namespace tervane {
 
@@ -62,13 +71,91 @@ ExpressionRules::~ExpressionRules() = default;
 ExpressionRules::ExpressionRules(ExpressionRules&&) noexcept = default;
 ExpressionRules& ExpressionRules::operator=(ExpressionRules&&) noexcept = default;
 
-ExpressionRules::ExpressionRules(std::vector<ExpressionRule> rules) : rules_(std::move(rules)) {
+std::string ExpressionCacheDir() {
+  auto env = [](const char* name) -> std::string {
+    const char* value = std::getenv(name);
+    return value && *value ? value : "";
+  };
+  if (std::string dir = env("TERVANE_CACHE_DIR"); !dir.empty()) return dir;
+  if (std::string dir = env("XDG_CACHE_HOME"); !dir.empty()) return dir + "/tervane";
+  if (std::string dir = env("HOME"); !dir.empty()) return dir + "/.cache/tervane";
+  return "";
+}
+
+namespace {
+
+constexpr unsigned kRuleFlags = HS_FLAG_CASELESS | HS_FLAG_DOTALL | HS_FLAG_SINGLEMATCH;
+
+std::string CacheFile(const std::string& cacheDir, const std::vector<ExpressionRule>& rules) {
+  std::string key = hs_version();
+  key += '\0';
+  key += std::to_string(kRuleFlags);
+  for (const ExpressionRule& rule : rules) {
+    key += '\0';
+    key += rule.expression;
+  }
+  char name[64];
+  std::snprintf(name, sizeof name, "/expressions-%016llx.hsdb",
+                static_cast<unsigned long long>(PathSet::Hash(key)));
+  return cacheDir + name;
+}
+
+// A cache file is a 64-bit hash of the serialized database, then the
+// database: a damaged file is refused before the library sees it.
+hs_database_t* ReadCache(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return nullptr;
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  uint64_t stored = 0;
+  if (bytes.size() <= sizeof stored) return nullptr;
+  std::memcpy(&stored, bytes.data(), sizeof stored);
+  std::string_view database(bytes.data() + sizeof stored, bytes.size() - sizeof stored);
+  if (PathSet::Hash(database) != stored) return nullptr;
+  hs_database_t* db = nullptr;
+  if (hs_deserialize_database(database.data(), database.size(), &db) != HS_SUCCESS) return nullptr;
+  return db;
+}
+
+// Best effort: a cache that cannot be written only costs the next compile.
+void WriteCache(const std::string& cacheDir, const std::string& path, const hs_database_t* db) {
+  char* bytes = nullptr;
+  size_t length = 0;
+  if (hs_serialize_database(db, &bytes, &length) != HS_SUCCESS) return;
+  std::error_code ec;
+  std::filesystem::create_directories(cacheDir, ec);
+  const std::string temporary = path + ".tmp" + std::to_string(::getpid());
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    const uint64_t hash = PathSet::Hash(std::string_view(bytes, length));
+    out.write(reinterpret_cast<const char*>(&hash), sizeof hash);
+    out.write(bytes, static_cast<std::streamsize>(length));
+    out.close();
+    if (!out) ec = std::make_error_code(std::errc::io_error);
+  }
+  std::free(bytes);
+  if (!ec) std::filesystem::rename(temporary, path, ec);
+  if (ec) std::filesystem::remove(temporary, ec);
+}
+
+}  // namespace
+
+ExpressionRules::ExpressionRules(std::vector<ExpressionRule> rules, const std::string& cacheDir)
+    : rules_(std::move(rules)) {
   if (rules_.empty()) return;
+  const std::string cacheFile = cacheDir.empty() ? "" : CacheFile(cacheDir, rules_);
+  if (!cacheFile.empty()) {
+    if (hs_database_t* cached = ReadCache(cacheFile)) {
+      database_ = std::make_unique<Database>();
+      database_->db = cached;
+      database_->serial = nextSerial.fetch_add(1);
+      return;
+    }
+  }
   std::vector<const char*> expressions;
   std::vector<unsigned int> flags, ids;
   for (size_t i = 0; i < rules_.size(); ++i) {
     expressions.push_back(rules_[i].expression.c_str());
-    flags.push_back(HS_FLAG_CASELESS | HS_FLAG_DOTALL | HS_FLAG_SINGLEMATCH);
+    flags.push_back(kRuleFlags);
     ids.push_back(static_cast<unsigned int>(i));
   }
   auto database = std::make_unique<Database>();
@@ -85,6 +172,7 @@ ExpressionRules::ExpressionRules(std::vector<ExpressionRule> rules) : rules_(std
   }
   database->serial = nextSerial.fetch_add(1);
   database_ = std::move(database);
+  if (!cacheFile.empty()) WriteCache(cacheDir, cacheFile, database_->db);
 }
 
 uint32_t ExpressionRules::Match(std::string_view text) const {

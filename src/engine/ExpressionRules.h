@@ -32,6 +32,10 @@ struct ExpressionRule {
 // line without a description or with an empty expression.
 std::vector<ExpressionRule> ParseExpressionRules(const LineList& lines);
 
+// The folder for compiled rule sets: $TERVANE_CACHE_DIR, else
+// $XDG_CACHE_HOME/tervane, else $HOME/.cache/tervane; "" when none is set.
+std::string ExpressionCacheDir();
+
 class ExpressionRules {
  public:
   static constexpr uint32_t kNone = UINT32_MAX;
@@ -41,7 +45,13 @@ class ExpressionRules {
   // Compiles rules. Throws Error naming the rule's line and the compiler's
   // reason for an expression Vectorscan rejects (or one that matches the
   // empty text, which would fire on every request).
-  explicit ExpressionRules(std::vector<ExpressionRule> rules);
+  //
+  // Compiling takes a second or more, so with a cacheDir the compiled form
+  // is kept there in a file named after a hash of the rules and the library
+  // version, and read back next time. A cache file that cannot be written
+  // or read, or that the library refuses (damaged, another machine's), is
+  // ignored and the rules are compiled.
+  explicit ExpressionRules(std::vector<ExpressionRule> rules, const std::string& cacheDir = "");
   ~ExpressionRules();
   ExpressionRules(ExpressionRules&&) noexcept;
   ExpressionRules& operator=(ExpressionRules&&) noexcept;

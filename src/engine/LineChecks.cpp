@@ -180,7 +180,7 @@ void LineChecker::CheckRequests(const std::string_view* requests, size_t count, 
 }
 
 Verdict LineChecker::Decide(std::string_view request, uint32_t first) const {
-  if (!documents_.empty() && IsDefaultDocumentRequest(request, documents_)) return {};
+  if (Exempt(request)) return {};
   if (known_.Contains(request)) return {Verdict::kKnownPath};
   if (!builtIns_) return {};
   if (IsFormatStringAttack(request)) return {Verdict::kFormatString};
@@ -202,6 +202,8 @@ std::string_view LineChecker::Description(const Verdict& verdict) const {
       return "Buffer_Overflow_Attempt";
     case Verdict::kPattern:
       return descriptions_[verdict.pattern];
+    case Verdict::kDeep:
+      return deep_ ? deep_->Description(verdict.deep) : std::string_view();
     case Verdict::kNone:
       break;
   }

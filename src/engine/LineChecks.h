@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/DeepChecks.h"
 #include "engine/FieldMap.h"
 #include "engine/Matcher.h"
 #include "engine/PathSet.h"
@@ -27,9 +28,12 @@ std::string_view LineField(std::string_view line, int32_t position);
 
 // What fired for a line.
 struct Verdict {
-  enum Kind : uint8_t { kNone, kKnownPath, kFormatString, kShellCode, kOverlong, kPattern };
+  enum Kind : uint8_t { kNone, kKnownPath, kFormatString, kShellCode, kOverlong, kPattern, kDeep };
   Kind kind = kNone;
   uint32_t pattern = 0;  // index in the pattern list, for kPattern
+  DeepVerdict deep;      // for kDeep: what the deep checks found
+  Verdict() = default;
+  Verdict(Kind k, uint32_t p = 0, DeepVerdict d = {}) : kind(k), pattern(p), deep(d) {}
   bool Fires() const { return kind != kNone; }
 };
 
@@ -69,8 +73,25 @@ class LineChecker {
     return CheckRequest(LineField(line, map.request));
   }
   // The alert's description: "Vulnerability_Scanning", the built-in texts,
-  // or field 2 of the pattern line as stored.
+  // field 2 of the pattern line as stored, or the deep check's description.
   std::string_view Description(const Verdict& verdict) const;
+
+  // Adds the deep checks as a second stage for the lines the checks above
+  // leave clean (nullptr: none). deep must outlive the checker; set it
+  // before the checker is shared between threads.
+  void SetDeepChecks(const DeepChecks* deep) { deep_ = deep; }
+  bool HasDeepChecks() const { return deep_ != nullptr; }
+  // Whether the default-document exemption holds for request (no check,
+  // deep checks included, records an alert for it).
+  bool Exempt(std::string_view request) const {
+    return !documents_.empty() && IsDefaultDocumentRequest(request, documents_);
+  }
+  // The second stage on a line's method and request fields (a kDeep verdict
+  // or none). Only with deep checks set.
+  Verdict CheckDeep(std::string_view method, std::string_view request) const {
+    DeepVerdict deep = deep_->Check(method, request);
+    return deep.Fires() ? Verdict{Verdict::kDeep, 0, deep} : Verdict{};
+  }
 
  private:
   // The checks after the pattern search; first is the matcher's answer.
@@ -81,6 +102,7 @@ class LineChecker {
   CaseFoldMatcher matcher_;             // id i + 1: pattern i
   std::vector<std::string> descriptions_;
   bool builtIns_ = false;  // the built-in tests run only when the pattern list is not empty
+  const DeepChecks* deep_ = nullptr;
 };
 
 }  // namespace tervane

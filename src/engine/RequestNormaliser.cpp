@@ -209,16 +209,33 @@ void FinalPass(std::string_view in, std::string& out) {
 }  // namespace
 
 std::string_view RequestNormaliser::Normalise(std::string_view request) {
-  // Each round reads one buffer and writes the other; a round that changes
-  // nothing means the text is fully decoded.
-  a_.assign(request);
-  for (int round = 0; round < kDecodeRounds; ++round) {
-    PercentRound(a_, b_, round == 0);
-    CharacterRound(b_, c_);
-    if (c_ == a_) break;
-    a_.swap(c_);
+  // Most requests hold nothing to decode: they only need the final pass.
+  bool decodable = false;
+  for (char c : request)
+    if (c == '%' || c == '+' || c == '&' || static_cast<unsigned char>(c) >= 0xC0) {
+      decodable = true;
+      break;
+    }
+  if (!decodable) {
+    FinalPass(request, b_);
+  } else {
+    // Each round reads one buffer and writes another; a round that changes
+    // nothing means the text is fully decoded.
+    a_.assign(request);
+    for (int round = 0; round < kDecodeRounds; ++round) {
+      PercentRound(a_, b_, round == 0);
+      CharacterRound(b_, c_);
+      if (c_ == a_) break;
+      a_.swap(c_);
+    }
+    FinalPass(a_, b_);
   }
-  FinalPass(a_, b_);
+  changed_ = b_.size() != request.size();
+  for (size_t i = 0; !changed_ && i < b_.size(); ++i) {
+    char c = request[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    changed_ = c != b_[i];
+  }
   return b_;
 }
 

@@ -34,9 +34,13 @@ class RequestNormaliser {
   // The decoded form of request; valid until the next call on this object.
   // One object per thread: it keeps its buffers between calls.
   std::string_view Normalise(std::string_view request);
+  // Whether the last result differs from its request in more than letter
+  // case (something was decoded, collapsed or removed).
+  bool Changed() const { return changed_; }
 
  private:
   std::string a_, b_, c_;
+  bool changed_ = false;
 };
 
 // The same as a new string (for tests and set building; not for the hot path).

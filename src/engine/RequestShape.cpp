@@ -31,7 +31,10 @@ constexpr std::array<std::string_view, 17> kRareMethods = {
 }  // namespace
 
 RequestShape ClassifyRequestShape(std::string_view method, std::string_view request) {
+  // A request the server could not split ("-", or binary) fills the method
+  // field with its quotes on both sides.
   if (!method.empty() && method.front() == '"') method.remove_prefix(1);
+  if (!method.empty() && method.back() == '"') method.remove_suffix(1);
   if (!method.empty() && method != "-") {
     if (!std::all_of(method.begin(), method.end(), IsTokenChar)) return RequestShape::kNonHttpBytes;
     if (method == "CONNECT") return RequestShape::kProxyRequest;

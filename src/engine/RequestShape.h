@@ -18,9 +18,10 @@ enum class RequestShape : uint8_t {
   kProxyRequest,   // CONNECT, or an absolute http(s) URI as the request
 };
 
-// The shape of a request. method is the method field as logged (a leading
-// '"' of the Common Log Format is skipped; an empty field or "-" says
-// nothing); request is the request field. Never fails.
+// The shape of a request. method is the method field as logged (the quote
+// marks of the Common Log Format around it are skipped; an empty field or
+// "-", a connection that sent nothing, says nothing); request is the
+// request field. Never fails.
 RequestShape ClassifyRequestShape(std::string_view method, std::string_view request);
 
 // The alert description of a shape ("" for kPlain).

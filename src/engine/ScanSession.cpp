@@ -174,7 +174,14 @@ void ScanSession::Scan(const std::string& logPath, bool usevdb) {
   store_.ReadStatusTexts(state.StatusTexts);
   workingPatterns.AddAll(state.PatternSignatures);
   const size_t patternCount = workingPatterns.Count();
-  const LineChecker checker(state.DefaultDocuments, state.KnownPaths, workingPatterns, patternCount);
+  LineChecker checker(state.DefaultDocuments, state.KnownPaths, workingPatterns, patternCount);
+  std::optional<DeepChecks> deep;
+  if (deep_) {
+    LineList ruleLines;
+    store_.LoadExpressionRules(ruleLines);
+    deep.emplace(state.KnownPaths, workingPatterns, patternCount, ExpressionRules(ParseExpressionRules(ruleLines), ExpressionCacheDir()));
+    checker.SetDeepChecks(&*deep);
+  }
   StatusLookup status{state.StatusTexts, {}};
   const FieldMap map = state.fieldMap;
 
@@ -215,7 +222,7 @@ void ScanSession::Scan(const std::string& logPath, bool usevdb) {
       host_.SetProgressPosition(position);
       if (state.CancelRequested) return finishCancelled();
       if (alert != block->alerts.end() && alert->line == i) {
-        RecordAlert(alert->text, checker.Description(alert->verdict), status);
+        RecordAlert(alert->text, checker.Description(alert->verdict), status, alert->verdict.kind == Verdict::kDeep);
         ++alert;
       }
     }
@@ -227,12 +234,13 @@ void ScanSession::Scan(const std::string& logPath, bool usevdb) {
   if (state.Sources.Count() > 0) host_.ShowSourcesWindow();
 }
 
-void ScanSession::RecordAlert(std::string_view line, std::string_view description, StatusLookup& status) {
+void ScanSession::RecordAlert(std::string_view line, std::string_view description, StatusLookup& status,
+                              bool deep) {
   const FieldMap& m = state.fieldMap;
   std::string_view ip = LineField(line, m.ip);
   size_t index = state.ResultLines.Add(LineField(line, m.date), LineField(line, m.time), ip, LineField(line, m.method),
                                        LineField(line, m.request), LineField(line, m.version), description,
-                                       status.Get(LineField(line, m.status)));
+                                       status.Get(LineField(line, m.status)), deep);
   host_.AlertRecorded(index);
   RegisterSource(std::string(ip));
   host_.SetStatusText(0, "Attemped Attacks: " + std::to_string(state.ResultLines.Count()));

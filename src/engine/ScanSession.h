@@ -70,6 +70,9 @@ class SignatureStore {
   virtual void LoadKnownPaths(LineList& loadBuffer, LineList& knownPaths) = 0;
   // Replaces the lines by the status texts (code=text).
   virtual void ReadStatusTexts(LineList& statusTexts) = 0;
+  // Replaces the lines by the expression rules of the deep checks (none
+  // unless the store has them).
+  virtual void LoadExpressionRules(LineList& rules) { rules.Clear(); }
 };
 
 // The process-wide state the scan, the profiles and the windows share.
@@ -112,10 +115,15 @@ class ScanSession {
   // Threads that check lines ahead of the line loop (0: one per core). The
   // alerts and every host call stay in line order whatever the number.
   void SetThreads(unsigned threads) { threads_ = threads; }
+  // Whether the deep checks run after the line checks (on by default); off,
+  // a scan records exactly what the line checks alone record.
+  void SetDeepChecks(bool on) { deep_ = on; }
+  bool DeepChecksOn() const { return deep_; }
 
  private:
   void Scan(const std::string& logPath, bool usevdb);
-  void RecordAlert(std::string_view line, std::string_view description, struct StatusLookup& status);
+  void RecordAlert(std::string_view line, std::string_view description, struct StatusLookup& status,
+                   bool deep = false);
   void RegisterSource(const std::string& address);
   unsigned Threads() const;
 
@@ -126,6 +134,7 @@ class ScanSession {
   bool scanning_ = false;
   int64_t lineNumber_ = 0;
   unsigned threads_ = 0;  // 0: as many as the machine has
+  bool deep_ = true;
 };
 
 }  // namespace tervane

@@ -17,6 +17,7 @@ class ContainerSignatureStore : public SignatureStore {
   void LoadPatterns(LineList& loadBuffer, LineList& patternSignatures) override;
   void LoadKnownPaths(LineList& loadBuffer, LineList& knownPaths) override;
   void ReadStatusTexts(LineList& statusTexts) override;
+  void LoadExpressionRules(LineList& rules) override;
 
  private:
   std::string programDir_;

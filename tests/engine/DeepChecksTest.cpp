@@ -14,8 +14,8 @@ TEST(RequestShape, MethodsProxyFormsAndForeignBytes) {
       {"\"GET", "/", RequestShape::kPlain},
       {"POST", "/login", RequestShape::kPlain},
       {"\"OPTIONS", "*", RequestShape::kPlain},
-      {"", "/", RequestShape::kPlain},  // a format without a method field
-      {"\"-\"", "", RequestShape::kNonHttpBytes},
+      {"", "/", RequestShape::kPlain},      // a format without a method field
+      {"\"-\"", "", RequestShape::kPlain},  // a connection that sent nothing
       {"-", "", RequestShape::kPlain},
       {"\"PUT", "/shell.jsp/", RequestShape::kRareMethod},
       {"\"PROPFIND", "/", RequestShape::kRareMethod},
@@ -26,7 +26,7 @@ TEST(RequestShape, MethodsProxyFormsAndForeignBytes) {
       {"\"GET", "http://example.com/", RequestShape::kProxyRequest},
       {"\"GET", "HTTPS://example.com:443/", RequestShape::kProxyRequest},
       {"\"GET", "/r?u=http://example.com/", RequestShape::kPlain},
-      {"\"\\x16\\x03\\x01\\x00\\xa5\\x01\\x00\\x00\\xa1\\x03\\x03", "", RequestShape::kNonHttpBytes},
+      {"\"\\x16\\x03\\x01\\x00\\xa5\\x01\\x00\\x00\\xa1\\x03\\x03\"", "", RequestShape::kNonHttpBytes},
       {"\"\\x03\\x00\\x00/*\\xe0\\x00\\x00\\x00\\x00\\x00Cookie:", "mstshash=Administr",
        RequestShape::kNonHttpBytes},
   };
