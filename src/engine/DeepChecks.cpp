@@ -62,8 +62,10 @@ bool DeepChecks::KnownDecodedPath(std::string_view decoded) const {
   if (known_.Contains(decoded)) return true;
   std::string_view path = decoded.substr(0, decoded.find('?'));
   if (path.size() != decoded.size() && known_.Contains(path)) return true;
+  // A suffix counts only when it is a listed path of two segments or more:
+  // a bare file name ("/settings.php") behind a prefix is too common.
   for (size_t slash = path.find('/', 1); slash != std::string_view::npos; slash = path.find('/', slash + 1))
-    if (known_.Contains(path.substr(slash))) return true;
+    if (path.find('/', slash + 1) != std::string_view::npos && known_.Contains(path.substr(slash))) return true;
   return false;
 }
 
@@ -71,9 +73,10 @@ DeepVerdict DeepChecks::Check(std::string_view method, std::string_view request)
   thread_local RequestNormaliser normaliser;
   const std::string_view decoded = normaliser.Normalise(request);
   if (KnownDecodedPath(decoded)) return {DeepVerdict::kKnownPath};
-  // A request that decodes to itself (letter case aside) holds nothing the
-  // line checks' own pattern pass has not seen.
-  if (!matcher_.Empty() && normaliser.Changed()) {
+  // The patterns were written for requests as clients send them, where a
+  // single round of percent-encoding is ordinary (a search for "a < b");
+  // they see the decoded request only when it was encoded to evade them.
+  if (!matcher_.Empty() && normaliser.Evasive()) {
     uint32_t first = matcher_.FindMinimum(decoded, 1);
     if (first != CaseFoldMatcher::kNone) return {DeepVerdict::kPattern, first};
   }

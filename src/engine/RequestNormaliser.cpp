@@ -29,8 +29,14 @@ void PutCodePoint(uint32_t cp, std::string& out) {
   }
 }
 
-// One round of percent-decoding from in into out.
-void PercentRound(std::string_view in, std::string& out, bool plusIsSpace) {
+bool IsAlnumOrSpace(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ';
+}
+
+// One round of percent-decoding from in into out. A later round that
+// decodes punctuation, and any "%u" form, is an evasion: browsers encode once.
+void PercentRound(std::string_view in, std::string& out, bool firstRound, bool& evasive) {
+  const bool plusIsSpace = firstRound;
   out.clear();
   const size_t n = in.size();
   for (size_t i = 0; i < n; ++i) {
@@ -39,6 +45,7 @@ void PercentRound(std::string_view in, std::string& out, bool plusIsSpace) {
       const int h1 = i + 2 < n ? Hex(in[i + 1]) : -1, h2 = i + 2 < n ? Hex(in[i + 2]) : -1;
       if (h1 >= 0 && h2 >= 0) {
         out += static_cast<char>(h1 * 16 + h2);
+        if (!firstRound && !IsAlnumOrSpace(static_cast<unsigned char>(h1 * 16 + h2))) evasive = true;
         i += 2;
         continue;
       }
@@ -52,6 +59,7 @@ void PercentRound(std::string_view in, std::string& out, bool plusIsSpace) {
         }
         if (ok) {
           PutCodePoint(cp, out);
+          evasive = true;
           i += 5;
           continue;
         }
@@ -114,8 +122,8 @@ size_t CharacterReference(std::string_view in, size_t i, char& decoded) {
 }
 
 // Overlong UTF-8 forms of ASCII, fullwidth ASCII and HTML references, from
-// in into out.
-void CharacterRound(std::string_view in, std::string& out) {
+// in into out. All but "&amp;" (which HTML-escaped links carry) are evasions.
+void CharacterRound(std::string_view in, std::string& out, bool& evasive) {
   out.clear();
   const size_t n = in.size();
   for (size_t i = 0; i < n; ++i) {
@@ -125,12 +133,14 @@ void CharacterRound(std::string_view in, std::string& out) {
       // some servers decoded to the same character.
       out += static_cast<char>(((c & 1) << 6) | (static_cast<unsigned char>(in[i + 1]) & 0x3F));
       i += 1;
+      evasive = true;
       continue;
     }
     if (c == 0xE0 && i + 2 < n && IsContinuation(in[i + 1]) && IsContinuation(in[i + 2]) &&
         (static_cast<unsigned char>(in[i + 1]) & 0x3F) <= 1) {
       out += static_cast<char>(((in[i + 1] & 1) << 6) | (in[i + 2] & 0x3F));
       i += 2;
+      evasive = true;
       continue;
     }
     if (c == 0xF0 && i + 3 < n && static_cast<unsigned char>(in[i + 1]) == 0x80 &&
@@ -138,6 +148,7 @@ void CharacterRound(std::string_view in, std::string& out) {
         (static_cast<unsigned char>(in[i + 2]) & 0x3F) <= 1) {
       out += static_cast<char>(((in[i + 2] & 1) << 6) | (in[i + 3] & 0x3F));
       i += 3;
+      evasive = true;
       continue;
     }
     if (c == 0xEF && i + 2 < n) {
@@ -146,6 +157,7 @@ void CharacterRound(std::string_view in, std::string& out) {
         uint32_t cp = 0xF000 | ((b1 & 0x3Fu) << 6) | (b2 & 0x3Fu);
         out += static_cast<char>(cp - 0xFEE0);
         i += 2;
+        evasive = true;
         continue;
       }
     }
@@ -153,6 +165,7 @@ void CharacterRound(std::string_view in, std::string& out) {
       char decoded;
       if (size_t length = CharacterReference(in, i, decoded)) {
         out += decoded;
+        if (decoded != '&') evasive = true;
         i += length - 1;
         continue;
       }
@@ -161,8 +174,9 @@ void CharacterRound(std::string_view in, std::string& out) {
   }
 }
 
-// Comments, separators and letter case, from in into out.
-void FinalPass(std::string_view in, std::string& out) {
+// Comments, separators and letter case, from in into out. Comments and
+// backslashes are evasions.
+void FinalPass(std::string_view in, std::string& out, bool& evasive) {
   out.clear();
   const size_t n = in.size();
   bool inVersioned = false;
@@ -177,12 +191,14 @@ void FinalPass(std::string_view in, std::string& out) {
         while (j < n && in[j] >= '0' && in[j] <= '9') ++j;
         out += ' ';
         inVersioned = true;
+        evasive = true;
         i = j - 1;
         continue;
       }
       size_t close = in.find("*/", i + 2);
       if (close != std::string_view::npos) {
         out += ' ';
+        evasive = true;
         i = close + 1;
         continue;
       }
@@ -193,7 +209,10 @@ void FinalPass(std::string_view in, std::string& out) {
       ++i;
       continue;
     }
-    if (c == '\\') c = '/';
+    if (c == '\\') {
+      c = '/';
+      evasive = true;
+    }
     if (c == '/') {
       slash();
       continue;
@@ -217,24 +236,20 @@ std::string_view RequestNormaliser::Normalise(std::string_view request) {
       break;
     }
   if (!decodable) {
-    FinalPass(request, b_);
+    evasive_ = false;
+    FinalPass(request, b_, evasive_);
   } else {
     // Each round reads one buffer and writes another; a round that changes
     // nothing means the text is fully decoded.
+    evasive_ = false;
     a_.assign(request);
     for (int round = 0; round < kDecodeRounds; ++round) {
-      PercentRound(a_, b_, round == 0);
-      CharacterRound(b_, c_);
+      PercentRound(a_, b_, round == 0, evasive_);
+      CharacterRound(b_, c_, evasive_);
       if (c_ == a_) break;
       a_.swap(c_);
     }
-    FinalPass(a_, b_);
-  }
-  changed_ = b_.size() != request.size();
-  for (size_t i = 0; !changed_ && i < b_.size(); ++i) {
-    char c = request[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    changed_ = c != b_[i];
+    FinalPass(a_, b_, evasive_);
   }
   return b_;
 }

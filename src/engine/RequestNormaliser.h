@@ -34,13 +34,15 @@ class RequestNormaliser {
   // The decoded form of request; valid until the next call on this object.
   // One object per thread: it keeps its buffers between calls.
   std::string_view Normalise(std::string_view request);
-  // Whether the last result differs from its request in more than letter
-  // case (something was decoded, collapsed or removed).
-  bool Changed() const { return changed_; }
+  // Whether the last request used an encoding that browsers and ordinary
+  // clients never produce: a second round of percent-decoding that yields
+  // punctuation, "%u", overlong or fullwidth forms, HTML references other
+  // than "&amp;", backslashes or SQL comments.
+  bool Evasive() const { return evasive_; }
 
  private:
   std::string a_, b_, c_;
-  bool changed_ = false;
+  bool evasive_ = false;
 };
 
 // The same as a new string (for tests and set building; not for the hot path).

@@ -56,6 +56,30 @@ TEST(RequestNormaliser, DecodesWhatAttackersEncode) {
   }
 }
 
+TEST(RequestNormaliser, TellsEvasionsFromOrdinaryEncoding) {
+  struct Case {
+    const char* request;
+    bool evasive;
+  } cases[] = {
+      {"/search?q=a+%3C+b&x=%2Fetc", false},  // one round, as browsers encode
+      {"/?ua=Google%2520Chrome", false},       // a doubly encoded space is common
+      {"/a?b=1&amp;c=2", false},               // HTML-escaped links
+      {"/%252e%252e/", true},
+      {"/%u002e", true},
+      {"/%c0%ae", true},
+      {"/%ef%bc%8e", true},
+      {"/?q=&#60;", true},
+      {"/?q=&lt;", true},
+      {"\\a", true},
+      {"/?id=1/**/or", true},
+  };
+  RequestNormaliser normaliser;
+  for (const Case& c : cases) {
+    normaliser.Normalise(c.request);
+    EXPECT_EQ(normaliser.Evasive(), c.evasive) << c.request;
+  }
+}
+
 TEST(RequestNormaliser, NeverLongerThanTheRequestAndStableAcrossCalls) {
   const std::string alphabet = "%25aCuU0fF/\\.+&#;x*!\xC0\xAF\xE0\x80\xEF\xBC";
   std::mt19937 random(11);
