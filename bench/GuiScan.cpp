@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
   program.form1.show();
   program.form1.Open1Click();
   program.form1.findChild<QCheckBox*>("usevdb")->setChecked(true);
-  if (argc > 3) program.form1.Session().SetThreads(static_cast<unsigned>(std::atoi(argv[3])));
+  if (argc > 3) program.form1.SetThreads(static_cast<unsigned>(std::atoi(argv[3])));
   const auto start = std::chrono::steady_clock::now();
   program.form1.Button1Click();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <random>
 
-#include "engine/FieldToolkit.h"
 #include "engine/CheckedLines.h"
+#include "engine/FieldToolkit.h"
 #include "engine/LineChecks.h"
 
 namespace {
@@ -24,18 +24,23 @@ std::vector<std::string> ReadLines(const std::string& path, size_t limit) {
 }
 
 std::vector<std::string> MadeUpLines(size_t count) {
-  const char* paths[] = {"/",          "/index.php?id=",       "/static/app.",      "/api/v1/items?page=",
-                         "/search?q=", "/wp-content/uploads/", "/product/",         "/blog/2025/post-",
-                         "/login",     "/cart?item=",          "/images/photo-",    "/?utm_source=news&id="};
-  const char* attacks[] = {"/?id=1'+union+select+1,2--", "/../../etc/passwd", "/?q=<script>alert(1)</script>",
-                           "/cgi-bin/phf", "/.env", "/?cmd=;cat+/etc/passwd"};
+  const char* paths[] = {"/",          "/index.php?id=",       "/static/app.",   "/api/v1/items?page=",
+                         "/search?q=", "/wp-content/uploads/", "/product/",      "/blog/2025/post-",
+                         "/login",     "/cart?item=",          "/images/photo-", "/?utm_source=news&id="};
+  const char* attacks[] = {"/?id=1'+union+select+1,2--",
+                           "/../../etc/passwd",
+                           "/?q=<script>alert(1)</script>",
+                           "/cgi-bin/phf",
+                           "/.env",
+                           "/?cmd=;cat+/etc/passwd"};
   std::mt19937 random(1);
   std::vector<std::string> lines;
   for (size_t i = 0; i < count; ++i) {
     std::string request = random() % 100 == 0 ? attacks[random() % 6]
                                               : paths[random() % 12] + std::to_string(random() % 100000);
-    lines.push_back("203.0.113." + std::to_string(random() % 255) + " - - [10/Oct/2026:13:55:36 +0000] \"GET " +
-                    request + " HTTP/1.1\" 200 " + std::to_string(random() % 50000) +
+    lines.push_back("203.0.113." + std::to_string(random() % 255) +
+                    " - - [10/Oct/2026:13:55:36 +0000] \"GET " + request + " HTTP/1.1\" 200 " +
+                    std::to_string(random() % 50000) +
                     " \"https://www.example.com/\" \"Mozilla/5.0 (X11; Linux x86_64) Firefox/128.0\"");
   }
   return lines;
@@ -53,7 +58,8 @@ LineList EntryLines(const std::filesystem::path& dir) {
 }
 
 struct Fixture {
-  LineList docs, known, patterns;
+  LineList docs, patterns;
+  PathSet known;
   std::vector<std::string> lines;
   size_t bytes = 0;
 
@@ -66,7 +72,7 @@ struct Fixture {
     patterns.Add("> Cross_Site_Scripting_Attack");
     LineList raw = EntryLines(data / "signatures" / "known");
     for (int i = 0; raw.Count() < 20000; ++i) raw.Add("/made/up/" + std::to_string(i) + ".cgi");
-    for (const std::string& line : raw.Lines()) known.Add(HexEncode(ExtractFieldView(line, ' ', 1)) + "=1");
+    for (const std::string& line : raw.Lines()) known.Insert(ExtractFieldView(line, ' ', 1));
     if (std::filesystem::exists(data / "Defdoc.cfg")) docs.LoadFromFile((data / "Defdoc.cfg").string());
     const char* log = std::getenv("TERVANE_BENCH_LOG");
     lines = log ? ReadLines(log, 200000) : MadeUpLines(200000);
@@ -82,7 +88,7 @@ const Fixture& Data() {
 // The scan's own path: a block of log bytes split into lines and checked.
 void BM_CheckLines(benchmark::State& state) {
   const Fixture& f = Data();
-  LineChecker checker(f.docs, f.known, f.patterns, f.patterns.Count());
+  LineChecker checker(f.docs, f.known, f.patterns);
   FieldMap map;
   std::string bytes;
   for (const std::string& line : f.lines) bytes.append(line).append("\n");
@@ -96,30 +102,17 @@ void BM_CheckLines(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * f.lines.size()));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.bytes));
   state.counters["patterns"] = static_cast<double>(f.patterns.Count());
-  state.counters["known"] = static_cast<double>(f.known.Count());
+  state.counters["known"] = static_cast<double>(f.known.Size());
 }
 BENCHMARK(BM_CheckLines)->Unit(benchmark::kMillisecond);
 
-void BM_PatternPassOnly(benchmark::State& state) {
+// The pattern pass alone, with the first state.range(0) patterns.
+void BM_PatternPass(benchmark::State& state) {
   const Fixture& f = Data();
-  size_t patterns = std::min<size_t>(f.patterns.Count(), static_cast<size_t>(state.range(0)));
-  LineChecker checker(LineList(), LineList(), f.patterns, patterns);
-  std::vector<std::string_view> requests;
-  size_t bytes = 0;
-  for (const std::string& line : f.lines) {
-    requests.push_back(LineField(line, 7));
-    bytes += requests.back().size();
-  }
-  std::vector<Verdict> verdicts(requests.size());
-  for (auto _ : state) {
-    checker.CheckRequests(requests.data(), requests.size(), verdicts.data());
-    benchmark::DoNotOptimize(verdicts.data());
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
-}
-void BM_PatternPassOneAtATime(benchmark::State& state) {
-  const Fixture& f = Data();
-  LineChecker checker(LineList(), LineList(), f.patterns, f.patterns.Count());
+  const size_t count = std::min<size_t>(f.patterns.Count(), static_cast<size_t>(state.range(0)));
+  const LineList patterns(
+      std::vector<std::string>(f.patterns.Lines().begin(), f.patterns.Lines().begin() + count));
+  LineChecker checker(LineList(), PathSet(), patterns);
   std::vector<std::string_view> requests;
   size_t bytes = 0;
   for (const std::string& line : f.lines) {
@@ -132,14 +125,12 @@ void BM_PatternPassOneAtATime(benchmark::State& state) {
   benchmark::DoNotOptimize(alerts);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
-BENCHMARK(BM_PatternPassOneAtATime)->Unit(benchmark::kMillisecond);
-
-BENCHMARK(BM_PatternPassOnly)->Arg(100)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PatternPass)->Arg(100)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_CompileSets(benchmark::State& state) {
   const Fixture& f = Data();
   for (auto _ : state) {
-    LineChecker checker(f.docs, f.known, f.patterns, f.patterns.Count());
+    LineChecker checker(f.docs, f.known, f.patterns);
     benchmark::DoNotOptimize(&checker);
   }
 }

@@ -246,15 +246,17 @@ void BM_ScanThroughWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_ScanThroughWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The same scan with a host that shows nothing: the core's own time.
+// The same scan with a sink that shows nothing: the core's own time.
 void BM_ScanWithoutWindow(benchmark::State& state) {
   tervane::ContainerSignatureStore store(ProgramDir());
   tervane::NoResolver resolver;
-  tervane::ScanHost host;
-  tervane::ScanSession session(host, store, resolver);
-  session.state.ProgDir = ProgramDir();
-  for (auto _ : state) session.Button1Click(ScanLog(), false);
-  state.counters["rows"] = double(session.state.ResultLines.Count());
+  tervane::ScanSink sink;
+  tervane::ScanSession session(sink, store, resolver);
+  tervane::ScanRequest request;
+  request.logPath = ScanLog();
+  request.programFolder = ProgramDir();
+  for (auto _ : state) session.Start(request);
+  state.counters["rows"] = double(session.Alerts().Count());
   state.SetItemsProcessed(int64_t(state.iterations()) * 300000);
 }
 BENCHMARK(BM_ScanWithoutWindow)->Unit(benchmark::kMillisecond)->UseRealTime();

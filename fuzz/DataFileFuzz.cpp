@@ -56,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
       std::string payload;
       int32_t n = reader.ReadEntry(names[i], second, payload);
-      if (n >= 0 && (payload.size() != static_cast<size_t>(n) || payload.size() + 80 > container.size())) std::abort();
+      if (n >= 0 && (payload.size() != static_cast<size_t>(n) || payload.size() + 80 > container.size()))
+        std::abort();
       if (n < 0 && !payload.empty()) std::abort();
       tervane::LineList lines;
       reader.ReadEntryLines(names[i], second, lines);

@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t a = text.find('\0');
   size_t b = a == std::string_view::npos ? a : text.find('\0', a + 1);
   if (b != std::string_view::npos && text.size() < 4096) {
-    std::string result = tervane::ReplaceAll(text.substr(0, a), text.substr(a + 1, b - a - 1), text.substr(b + 1));
+    std::string result =
+        tervane::ReplaceAll(text.substr(0, a), text.substr(a + 1, b - a - 1), text.substr(b + 1));
     (void)result;
   }
   (void)tervane::SplitLines(text);

@@ -13,9 +13,12 @@ namespace {
 
 const tervane::LineChecker& Checker() {
   using tervane::LineList;
-  static const tervane::LineChecker checker(
-      LineList({"index.html", "ab"}), LineList({tervane::HexEncode("/a") + "=1"}),
-      LineList({"../ Traversal", "%00 Null", "x Letter", "< Xss", "> Xss"}), 5);
+  static const tervane::LineChecker checker = [] {
+    tervane::PathSet known;
+    known.Insert("/a");
+    return tervane::LineChecker(LineList({"index.html", "ab"}), std::move(known),
+                                LineList({"../ Traversal", "%00 Null", "x Letter", "< Xss", "> Xss"}));
+  }();
   return checker;
 }
 
@@ -35,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view line;
   while (reader.NextLine(line)) {
     ++lines;
-    if (Checker().CheckLine(line, map).Fires()) alerts += std::to_string(lines) + ":" + std::string(line) + "\n";
+    if (Checker().CheckLine(line, map).Fires())
+      alerts += std::to_string(lines) + ":" + std::string(line) + "\n";
   }
   if (counted != lines) std::abort();
 

@@ -3,7 +3,7 @@
 # nothing is fetched when everything is there already).
 set -euo pipefail
 packages=(cmake g++ make pkg-config zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
-          qt6-base-dev libgl-dev clang python3 libvectorscan-dev)
+          qt6-base-dev libgl-dev clang clang-format python3 libvectorscan-dev)
 # Optional: screenshots under Xvfb, and the tools bench/scan-speed compares with.
 [ "${TERVANE_WITH_XVFB:-0}" = 1 ] && packages+=(xvfb xauth)
 [ "${TERVANE_WITH_BENCH:-0}" = 1 ] && packages+=(ripgrep time)

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstring>
 
+#include "engine/ProgramFolder.h"
 #include "engine/ScanSession.h"
 #include "engine/Text.h"
 #include "profiles/FormatProfiles.h"
@@ -57,70 +58,64 @@ void AppendJsonString(std::string& out, std::string_view text) {
 }
 
 // The command line's face of the scan: alerts to out, status and progress to err.
-class ConsoleHost : public ScanHost {
+class ConsoleSink : public ScanSink {
  public:
-  ConsoleHost(const ScanOptions& options, FILE* out, FILE* err)
+  ConsoleSink(const ScanOptions& options, FILE* out, FILE* err)
       : options_(options), out_(out), err_(err), outTty_(isatty(fileno(out))), errTty_(isatty(fileno(err))) {}
 
-  void Attach(ScanSession& session) { session_ = &session; }
   bool Interrupted() const { return interrupted_; }
-  bool FormatError() const { return formatError_; }
 
-  void ProcessMessages() override {
-    if (interruptRequested.load(std::memory_order_relaxed) && !interrupted_) {
-      interrupted_ = true;
-      session_->Button2Click();
-    }
+  SinkReply Pump() override {
+    if (interruptRequested.load(std::memory_order_relaxed)) interrupted_ = true;
+    return interrupted_ ? SinkReply::kStop : SinkReply::kContinue;
   }
-  void SetStatusText(int panel, const std::string& text) override {
-    if (panel != 1 || options_.quiet) return;
+  void PhaseChanged(ScanPhase phase) override {
     // The lookup texts come and go around every new address: not worth a line each.
-    if (text == "Checking IP address..." || text == lastStatus_) return;
-    lastStatus_ = text;
-    ClearProgress();
-    if (options_.timing)
-      std::fprintf(err_, "%8.3f s  %s\n",
-                   std::chrono::duration<double>(std::chrono::steady_clock::now() - created_).count(), text.c_str());
-    else
-      std::fprintf(err_, "%s\n", text.c_str());
+    if (phase == ScanPhase::kResolving) return;
+    Status(PhaseText(phase));
   }
-  void SetProgressMaximum(int64_t maximum) override {
-    maximum_ = maximum;
-    started_ = std::chrono::steady_clock::now();
-  }
-  void SetProgressPosition(int64_t position) override {
-    if (!errTty_ || options_.quiet || (++calls_ & 0xFFFF) != 0) return;
+  void Progress(int64_t position, int64_t maximum) override {
+    if (position == 0) {
+      started_ = std::chrono::steady_clock::now();
+      lines_ = 0;
+      return;
+    }
+    ++lines_;
+    if (!errTty_ || options_.quiet || (lines_ & 0xFFFF) != 0) return;
     auto now = std::chrono::steady_clock::now();
     if (now - lastDraw_ < std::chrono::milliseconds(200)) return;
     lastDraw_ = now;
-    DrawProgress(position, now);
+    DrawProgress(position, maximum, now);
   }
-  void ShowMessage(const std::string& text) override {
+  void FormatFellBack(const std::string& name) override {
+    if (options_.quiet) return;
     ClearProgress();
-    std::fprintf(err_, "%s\n", text.c_str());
-    formatError_ = true;
+    std::fprintf(err_, "the log does not fit the chosen format; scanning it as \"%s\"\n", name.c_str());
   }
-  void AlertRecorded(size_t index) override {
-    const AlertList& alerts = session_->state.ResultLines;
+  void FormatError(const std::string& message) override {
+    ClearProgress();
+    std::fprintf(err_, "%s\n", message.c_str());
+  }
+  SinkReply AlertRecorded(const Alert& alert) override {
+    std::string line;
     if (options_.json) {
-      AlertCells c = alerts.Cells(index);
-      std::string line = "{\"line\": " + std::to_string(session_->LineNumber());
+      line = "{\"line\": " + std::to_string(alert.lineNumber);
       const char* names[] = {"date_time", "ip", "request", "description", "status"};
       for (int i = 0; i < 5; ++i) {
         line += ", \"";
         line += names[i];
         line += "\": ";
-        AppendJsonString(line, c[i]);
+        AppendJsonString(line, alert.cells[i]);
       }
-      if (alerts.IsDeep(index)) line += ", \"stage\": \"deep\"";
+      if (alert.deep) line += ", \"stage\": \"deep\"";
       line += "}\n";
-      std::fwrite(line.data(), 1, line.size(), out_);
     } else {
-      std::string line = Escaped(alerts.ResultLine(index), outTty_);
+      line = Escaped(ResultLine(alert.cells), outTty_);
       line += '\n';
-      std::fwrite(line.data(), 1, line.size(), out_);
     }
     if (outTty_) ClearProgress();
+    std::fwrite(line.data(), 1, line.size(), out_);
+    return SinkReply::kContinue;
   }
 
   void Finish() {
@@ -129,15 +124,27 @@ class ConsoleHost : public ScanHost {
   }
 
  private:
-  void DrawProgress(int64_t position, std::chrono::steady_clock::time_point now) {
-    double seconds = std::chrono::duration<double>(now - started_).count();
-    double rate = seconds > 0 ? static_cast<double>(session_->LineNumber()) / seconds : 0;
-    char text[160];
-    if (maximum_ > 0)
-      std::snprintf(text, sizeof text, "\r%s (%3.0f%%) %.0f lines/s ", LineLabelText(position, maximum_).c_str(),
-                    100.0 * static_cast<double>(position) / static_cast<double>(maximum_), rate);
+  void Status(std::string_view text) {
+    if (text.empty() || options_.quiet || text == lastStatus_) return;
+    lastStatus_ = text;
+    ClearProgress();
+    if (options_.timing)
+      std::fprintf(err_, "%8.3f s  %.*s\n",
+                   std::chrono::duration<double>(std::chrono::steady_clock::now() - created_).count(),
+                   static_cast<int>(text.size()), text.data());
     else
-      std::snprintf(text, sizeof text, "\r%s %.0f lines/s ", LineLabelText(position, maximum_).c_str(), rate);
+      std::fprintf(err_, "%.*s\n", static_cast<int>(text.size()), text.data());
+  }
+  void DrawProgress(int64_t position, int64_t maximum, std::chrono::steady_clock::time_point now) {
+    double seconds = std::chrono::duration<double>(now - started_).count();
+    double rate = seconds > 0 ? static_cast<double>(lines_) / seconds : 0;
+    char text[160];
+    if (maximum > 0)
+      std::snprintf(text, sizeof text, "\r%s (%3.0f%%) %.0f lines/s ",
+                    LineLabelText(position, maximum).c_str(),
+                    100.0 * static_cast<double>(position) / static_cast<double>(maximum), rate);
+    else
+      std::snprintf(text, sizeof text, "\r%s %.0f lines/s ", LineLabelText(position, maximum).c_str(), rate);
     std::fputs(text, err_);
     progressShown_ = true;
   }
@@ -151,11 +158,9 @@ class ConsoleHost : public ScanHost {
   FILE* out_;
   FILE* err_;
   bool outTty_, errTty_;
-  ScanSession* session_ = nullptr;
-  bool interrupted_ = false, formatError_ = false, progressShown_ = false;
+  bool interrupted_ = false, progressShown_ = false;
   std::string lastStatus_;
-  int64_t maximum_ = 0;
-  uint64_t calls_ = 0;
+  int64_t lines_ = 0;
   std::chrono::steady_clock::time_point started_{}, lastDraw_{};
   const std::chrono::steady_clock::time_point created_ = std::chrono::steady_clock::now();
 };
@@ -190,7 +195,7 @@ Options:
   --known            also use the known attack signatures (exact vulnerable
                      paths: "Use Known Attack Signatures")
   --no-deep          only the line checks: no decoding, expression rules or
-                     request-shape checks after them (deep checks are on
+                     request-shape checks after them (the deep checks are on
                      by default)
   --results FILE     write the results file (one CR LF line per alert)
   --sources FILE     write the intruder address list (sorted, CR LF lines)
@@ -269,7 +274,8 @@ ScanOptions ParseScanOptions(const std::vector<std::string>& args) {
     }
   }
   if (options.help || options.listFormats) return options;
-  if (positional.size() != 1) throw Error(positional.empty() ? "no log named (see --help)" : "more than one log named");
+  if (positional.size() != 1)
+    throw Error(positional.empty() ? "no log named (see --help)" : "more than one log named");
   options.logPath = positional[0];
   return options;
 }
@@ -288,31 +294,35 @@ int RunScan(const ScanOptions& options, FILE* out, FILE* err) {
     return kNoAlerts;
   }
 
-  ConsoleHost host(options, out, err);
-  ContainerSignatureStore store(programDir);
-  SystemResolver systemResolver;
-  NoResolver noResolver;
-  ScanSession session(host, store, options.resolve ? static_cast<Resolver&>(systemResolver) : noResolver);
-  host.Attach(session);
-  session.state.ProgDir = programDir;
-  session.SetThreads(options.threads);
-  session.SetDeepChecks(options.deep);
-
+  ScanRequest request;
+  request.logPath = options.logPath;
+  request.knownPaths = options.known;
+  request.deepChecks = options.deep;
+  request.programFolder = programDir;
+  request.threads = options.threads;
   if (!options.format.empty()) {
     bool found = false;
     for (const std::string& name : formats) found = found || name == options.format;
     if (!found && options.format != kCommonLogFormat) {
-      std::string message = "unknown format \"" + options.format + "\"; known formats:\n  " + kCommonLogFormat;
+      std::string message =
+          "unknown format \"" + options.format + "\"; known formats:\n  " + kCommonLogFormat;
       for (const std::string& name : formats)
         if (name != kCommonLogFormat) message += "\n  " + name;
       throw Error(message);
     }
-    session.state.logfmt = options.format;
+    request.formatName = options.format;
     if (found && !FindProfileFile(programDir, options.format) && !options.quiet)
-      std::fprintf(err, "warning: the profile \"%s\" lies in a sub-folder of %sConf; the default positions apply\n",
-                   options.format.c_str(), programDir.c_str());
-    LoadProfile(programDir, options.format, session.state.ProfileLines, session.state.fieldMap);
+      std::fprintf(
+          err, "warning: the profile \"%s\" lies in a sub-folder of %sConf; the default positions apply\n",
+          options.format.c_str(), programDir.c_str());
+    LoadProfile(programDir, options.format, request.fieldMap);
   }
+
+  ConsoleSink sink(options, out, err);
+  ContainerSignatureStore store(programDir);
+  SystemResolver systemResolver;
+  NoResolver noResolver;
+  ScanSession session(sink, store, options.resolve ? static_cast<Resolver&>(systemResolver) : noResolver);
 
   interruptRequested.store(false);
   auto previous = std::signal(SIGINT, SigintHandler);
@@ -321,16 +331,16 @@ int RunScan(const ScanOptions& options, FILE* out, FILE* err) {
     ~RestoreSignal() { std::signal(SIGINT, handler); }
   } restore{previous};
 
-  session.Button1Click(options.logPath, options.known);
-  host.Finish();
+  const ScanOutcome outcome = session.Start(request);
+  sink.Finish();
 
-  // A format error ends like Stop, but it is a failure: nothing is written.
-  if (host.FormatError()) return kFailure;
-  if (!options.resultsPath.empty()) session.state.ResultLines.SaveToFile(options.resultsPath);
-  if (!options.sourcesPath.empty()) session.state.Sources.SaveToFile(options.sourcesPath);
-  if (!options.quiet) std::fprintf(err, "%s\n", session.state.Sources.CountLabel().c_str());
-  if (host.Interrupted()) return kInterrupted;
-  return session.state.ResultLines.Empty() ? kNoAlerts : kAlerts;
+  // A format error checks nothing: it is a failure, and nothing is written.
+  if (outcome == ScanOutcome::kFormatError) return kFailure;
+  if (!options.resultsPath.empty()) session.Alerts().SaveToFile(options.resultsPath);
+  if (!options.sourcesPath.empty()) session.Sources().SaveToFile(options.sourcesPath);
+  if (!options.quiet) std::fprintf(err, "%s\n", session.Sources().CountLabel().c_str());
+  if (outcome == ScanOutcome::kCanceled) return kInterrupted;
+  return session.Alerts().Empty() ? kNoAlerts : kAlerts;
 }
 
 }  // namespace tervane::cli

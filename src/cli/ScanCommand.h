@@ -11,19 +11,19 @@
 namespace tervane::cli {
 
 struct ScanOptions {
-  std::string logPath;              // "-" for standard input
-  std::string format;               // a discovered profile's name, or "" for the default
+  std::string logPath;  // "-" for standard input
+  std::string format;   // a discovered profile's name, or "" for the default
   bool listFormats = false;
-  bool known = false;               // "&Use Known Attack Signatures"
-  bool deep = true;                 // the deep checks after the line checks
-  std::string resultsPath;          // write the results file here
-  std::string sourcesPath;          // write the address list here
-  std::string programDir;           // ends in "/"; default: the executable's folder
+  bool known = false;       // "&Use Known Attack Signatures"
+  bool deep = true;         // the deep checks after the line checks
+  std::string resultsPath;  // write the results file here
+  std::string sourcesPath;  // write the address list here
+  std::string programDir;   // ends in "/"; default: the executable's folder
   bool resolve = true;
   bool json = false;
   bool quiet = false;
-  bool timing = false;              // status texts with the seconds since start
-  unsigned threads = 0;             // 0: all cores
+  bool timing = false;   // status texts with the seconds since start
+  unsigned threads = 0;  // 0: all cores
   bool help = false;
 };
 

@@ -6,12 +6,18 @@ namespace tervane {
 
 std::string_view AlertCells::operator[](int column) const {
   switch (column) {
-    case 0: return dateTime;
-    case 1: return ip;
-    case 2: return request;
-    case 3: return description;
-    case 4: return status;
-    default: return {};
+    case 0:
+      return dateTime;
+    case 1:
+      return ip;
+    case 2:
+      return request;
+    case 3:
+      return description;
+    case 4:
+      return status;
+    default:
+      return {};
   }
 }
 
@@ -24,9 +30,9 @@ uint32_t AlertList::Intern(std::string_view text) {
   return static_cast<uint32_t>(texts_.size() - 1);
 }
 
-size_t AlertList::Add(std::string_view date, std::string_view time, std::string_view ip, std::string_view method,
-                      std::string_view request, std::string_view version, std::string_view description,
-                      std::string_view status, bool deep) {
+size_t AlertList::Add(std::string_view date, std::string_view time, std::string_view ip,
+                      std::string_view method, std::string_view request, std::string_view version,
+                      std::string_view description, std::string_view status, bool deep) {
   Record r;
   r.deep = deep;
   r.text.reserve(date.size() + time.size() + ip.size() + method.size() + request.size() + version.size() + 5);
@@ -54,14 +60,16 @@ AlertCells AlertList::Cells(size_t index) const {
                     text.substr(r.requestStart), texts_[r.description], texts_[r.status]};
 }
 
-std::string AlertList::ResultLine(size_t index) const {
-  AlertCells c = Cells(index);
+std::string ResultLine(const AlertCells& c) {
   std::string line;
-  line.reserve(c.dateTime.size() + c.ip.size() + c.request.size() + c.description.size() + c.status.size() + 12);
+  line.reserve(c.dateTime.size() + c.ip.size() + c.request.size() + c.description.size() + c.status.size() +
+               12);
   line.append(c.dateTime).append(" - ").append(c.ip).append(" - ").append(c.request);
   line.append(" - ").append(c.description).append(" - ").append(c.status);
   return line;
 }
+
+std::string AlertList::ResultLine(size_t index) const { return tervane::ResultLine(Cells(index)); }
 
 std::string AlertList::ToBytes() const {
   std::string out;

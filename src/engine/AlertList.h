@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,9 @@ struct AlertCells {
   std::string_view operator[](int column) const;
 };
 
+// The result line of an alert: the cells joined with " - ".
+std::string ResultLine(const AlertCells& cells);
+
 // One line per alert, compact (the cells are stored once; the result line is
 // the cells joined with " - ", so it is built when asked for).
 class AlertList {
@@ -35,7 +39,7 @@ class AlertList {
   size_t Count() const { return records_.size(); }
   bool Empty() const { return records_.empty(); }
 
-  // Views stay valid until Clear().
+  // The views stay valid until Clear().
   AlertCells Cells(size_t index) const;
   // date " " time " - " ip " - " method " " request " " version " - " description " - " status
   std::string ResultLine(size_t index) const;
@@ -46,7 +50,7 @@ class AlertList {
 
  private:
   struct Record {
-    std::string text;  // date time \0 ip \0 method request version
+    std::string text;  // date " " time, ip, method " " request " " version, back to back
     uint32_t ipStart, requestStart;
     uint32_t description, status;  // indices into texts_
     bool deep = false;
@@ -54,7 +58,7 @@ class AlertList {
   uint32_t Intern(std::string_view text);
 
   std::vector<Record> records_;
-  std::vector<std::string> texts_;  // descriptions and status texts, each once
+  std::deque<std::string> texts_;  // descriptions and status texts, each once (a deque: views stay valid)
 };
 
 }  // namespace tervane

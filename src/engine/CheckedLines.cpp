@@ -1,7 +1,5 @@
 #include "engine/CheckedLines.h"
 
-#include "engine/ByteSearch.h"
-
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -10,10 +8,11 @@
 #include <string>
 #include <thread>
 
+#include "engine/LineRules.h"
+
 namespace tervane {
 
 namespace {
-constexpr char kCtrlZ = 26;
 
 // The last CR or LF of [begin, begin + size), or nullptr.
 const char* LastLineEnd(const char* begin, size_t size) {
@@ -60,38 +59,20 @@ class ByteBuffer {
 
 }  // namespace
 
-void CheckBlock(std::string_view bytes, const LineChecker& checker, const FieldMap& map, CheckedBlock& block) {
+void CheckBlock(std::string_view bytes, const LineChecker& checker, const FieldMap& map,
+                CheckedBlock& block) {
   block.lineCount = 0;
   block.alerts.clear();
-  const char* p = bytes.data();
-  const char* const e = p + bytes.size();
-  // Lines are checked in batches, which lets the pattern search work on
-  // several requests at once.
-  constexpr size_t kBatch = 64;
-  std::string_view lines[kBatch], requests[kBatch];
-  Verdict verdicts[kBatch];
-  size_t n = 0;
-  auto flush = [&] {
-    checker.CheckRequests(requests, n, verdicts);
-    if (checker.HasDeepChecks())
-      for (size_t i = 0; i < n; ++i)
-        if (!verdicts[i].Fires() && !checker.Exempt(requests[i]))
-          verdicts[i] = checker.CheckDeep(LineField(lines[i], map.method), requests[i]);
-    for (size_t i = 0; i < n; ++i)
-      if (verdicts[i].Fires()) block.alerts.push_back({static_cast<uint32_t>(block.lineCount + i), lines[i], verdicts[i]});
-    block.lineCount += static_cast<uint32_t>(n);
-    n = 0;
-  };
-  for (;;) {
-    while (p < e && static_cast<unsigned char>(*p) <= 32) ++p;
-    if (p == e) break;
-    const char* start = p;
-    p = FindLineEnd(p, e);
-    lines[n] = std::string_view(start, static_cast<size_t>(p - start));
-    requests[n] = LineField(lines[n], map.request);
-    if (++n == kBatch) flush();
+  LineSplitter splitter(bytes);
+  std::string_view line;
+  while (splitter.Next(line)) {
+    const std::string_view request = LineField(line, map.request);
+    Verdict verdict = checker.CheckRequest(request);
+    if (!verdict.Fires() && checker.HasDeepChecks() && !checker.Exempt(request))
+      verdict = checker.CheckDeep(LineField(line, map.method), request);
+    if (verdict.Fires()) block.alerts.push_back({block.lineCount, line, verdict});
+    ++block.lineCount;
   }
-  flush();
 }
 
 // Blocks go round a ring of slots: the reader thread fills slot k % size
@@ -123,7 +104,8 @@ struct CheckedLines::Pipeline : std::enable_shared_from_this<Pipeline> {
   std::vector<std::thread> workers;
   Slot* handedOut = nullptr;
 
-  Pipeline(std::unique_ptr<LogInput> in, const LineChecker& c, const FieldMap& m, size_t size, unsigned threads)
+  Pipeline(std::unique_ptr<LogInput> in, const LineChecker& c, const FieldMap& m, size_t size,
+           unsigned threads)
       : input(std::move(in)), checker(&c), map(m), blockSize(size) {
     // Enough blocks in flight that the checks go on while the window's thread
     // paints (a few milliseconds now and then): 2 MiB per thread, and 4 MiB.
@@ -166,11 +148,6 @@ struct CheckedLines::Pipeline : std::enable_shared_from_this<Pipeline> {
         size_t n = input->Read(slot.bytes.data() + have, want);
         slot.bytes.resize(have + n);
         const char* begin = slot.bytes.data();
-        if (const void* z = std::memchr(begin + have, kCtrlZ, n)) {
-          slot.bytes.resize(static_cast<size_t>(static_cast<const char*>(z) - begin));
-          slot.last = true;
-          return;
-        }
         if (n == 0) {
           // The end for now. Lines may still be appended to a growing log:
           // hand out what there is, and look again once it is all consumed.
@@ -178,7 +155,9 @@ struct CheckedLines::Pipeline : std::enable_shared_from_this<Pipeline> {
           sawEnd = !slot.last;
           return;
         }
-        if (slot.bytes.size() < blockSize) continue;
+        // A stream's lines are passed on as soon as they are whole, so that
+        // alerts show while its writer is still writing.
+        if (slot.bytes.size() < blockSize && !input->Streaming()) continue;
         if (const char* cut = LastLineEnd(begin, slot.bytes.size())) {
           carry.assign(cut + 1, begin + slot.bytes.size());
           slot.bytes.resize(static_cast<size_t>(cut + 1 - begin));
@@ -202,7 +181,8 @@ struct CheckedLines::Pipeline : std::enable_shared_from_this<Pipeline> {
       {
         std::unique_lock lock(mutex);
         changed.wait(lock, [&] {
-          return stopping || (slots[nextRead % slots.size()].state == Slot::kFree && (!sawEnd || nextOut == nextRead));
+          return stopping ||
+                 (slots[nextRead % slots.size()].state == Slot::kFree && (!sawEnd || nextOut == nextRead));
         });
         sawEnd = false;
         if (stopping) break;

@@ -26,17 +26,17 @@ struct CheckedBlock {
   std::vector<Alert> alerts;  // in line order
 };
 
-// Splits bytes into lines by the line rules (they hold no Ctrl-Z: the reader
-// cut the log there) and checks each; results go into block.
+// Splits bytes into lines by the line rules and checks each; results go
+// into block.
 void CheckBlock(std::string_view bytes, const LineChecker& checker, const FieldMap& map, CheckedBlock& block);
 
 class CheckedLines {
  public:
-  // Reads input to its end (or its first Ctrl-Z) on a thread of its own, in
+  // Reads input to its end on a thread of its own, in
   // blocks of about blockSize bytes cut after a line end, and checks them on
   // `threads` worker threads (at least one).
-  CheckedLines(std::unique_ptr<LogInput> input, const LineChecker& checker, const FieldMap& map, unsigned threads,
-               size_t blockSize = 512 << 10);
+  CheckedLines(std::unique_ptr<LogInput> input, const LineChecker& checker, const FieldMap& map,
+               unsigned threads, size_t blockSize = 512 << 10);
   ~CheckedLines();
   CheckedLines(const CheckedLines&) = delete;
   CheckedLines& operator=(const CheckedLines&) = delete;

@@ -4,7 +4,6 @@
 #include <iterator>
 
 #include "engine/FieldToolkit.h"
-#include "engine/LineChecks.h"
 #include "engine/RequestNormaliser.h"
 
 namespace tervane {
@@ -40,15 +39,14 @@ bool PlainStaticFile(std::string_view decoded) {
 
 }  // namespace
 
-DeepChecks::DeepChecks(const LineList& knownPaths, const LineList& patterns, size_t patternCount,
-                       ExpressionRules rules)
+DeepChecks::DeepChecks(const PathSet& knownPaths, const LineList& patterns, ExpressionRules rules)
     : rules_(std::move(rules)) {
   RequestNormaliser normaliser;
-  for (const std::string& path : ListedKnownPaths(knownPaths)) {
-    std::string_view decoded = normaliser.Normalise(path);
+  for (size_t i = 0; i < knownPaths.Size(); ++i) {
+    std::string_view decoded = normaliser.Normalise(knownPaths.Member(i));
     if (SpecificEnough(decoded)) known_.Insert(decoded);
   }
-  patternCount = std::min(patternCount, patterns.Count());
+  const size_t patternCount = patterns.Count();
   descriptions_.reserve(patternCount);
   for (size_t i = 0; i < patternCount; ++i) {
     matcher_.Add(ExtractFieldView(patterns[i], ' ', 1), static_cast<uint32_t>(i));
@@ -65,7 +63,8 @@ bool DeepChecks::KnownDecodedPath(std::string_view decoded) const {
   // A suffix counts only when it is a listed path of two segments or more:
   // a bare file name ("/settings.php") behind a prefix is too common.
   for (size_t slash = path.find('/', 1); slash != std::string_view::npos; slash = path.find('/', slash + 1))
-    if (path.find('/', slash + 1) != std::string_view::npos && known_.Contains(path.substr(slash))) return true;
+    if (path.find('/', slash + 1) != std::string_view::npos && known_.Contains(path.substr(slash)))
+      return true;
   return false;
 }
 

@@ -35,13 +35,12 @@ struct DeepVerdict {
 
 class DeepChecks {
  public:
-  // knownPaths: the known-path index lines (as LineChecker takes them);
-  // patterns and patternCount: the pattern lines, as LineChecker takes them;
+  // knownPaths: the known vulnerable paths (as LineChecker takes them);
+  // patterns: the "pattern description" lines, as LineChecker takes them;
   // rules: the compiled expression rules. Known paths whose decoded form is
   // too general to name an attack ("/", a lone file name) are left out of
   // the decoded lookup.
-  DeepChecks(const LineList& knownPaths, const LineList& patterns, size_t patternCount,
-             ExpressionRules rules);
+  DeepChecks(const PathSet& knownPaths, const LineList& patterns, ExpressionRules rules);
 
   // Runs the deep checks on a line's method and request fields.
   DeepVerdict Check(std::string_view method, std::string_view request) const;

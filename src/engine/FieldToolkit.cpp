@@ -40,7 +40,8 @@ std::string ReplaceAll(std::string_view text, std::string_view pattern, std::str
   const size_t limit = 16 * text.size() + 4096;
   size_t from = 0;
   for (size_t pos; (pos = result.find(pattern, from)) != std::string::npos;) {
-    if (replacement.size() > pattern.size() && result.size() + replacement.size() - pattern.size() > limit) break;
+    if (replacement.size() > pattern.size() && result.size() + replacement.size() - pattern.size() > limit)
+      break;
     result.replace(pos, pattern.size(), replacement);
     from = pos >= pattern.size() - 1 ? pos - (pattern.size() - 1) : 0;
   }
@@ -61,8 +62,10 @@ std::string HexEncode(std::string_view text) {
 bool IsMalformedAddress(std::string_view text) {
   int dots = 0;
   for (char c : text) {
-    if (c == '.') ++dots;
-    else if (c < '0' || c > '9') return true;
+    if (c == '.')
+      ++dots;
+    else if (c < '0' || c > '9')
+      return true;
   }
   if (dots != 3) return true;
   size_t start = 0;
@@ -72,7 +75,8 @@ bool IsMalformedAddress(std::string_view text) {
     if (digits.empty() || (group < 4 && digits.size() > 3)) return true;
     // Value above 255 however long: strip leading zeros, then compare.
     size_t first = digits.find_first_not_of('0');
-    std::string_view significant = first == std::string_view::npos ? std::string_view{} : digits.substr(first);
+    std::string_view significant =
+        first == std::string_view::npos ? std::string_view{} : digits.substr(first);
     if (significant.size() > 3 || (significant.size() == 3 && significant > "255")) return true;
     bool zero = significant.empty();
     if (digits[0] == '0' && (group == 1 || !zero)) return true;

@@ -101,26 +101,6 @@ bool IsDefaultDocumentRequest(std::string_view request, const std::vector<std::s
 
 namespace {
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// The text whose HexEncode form equals name under the case-insensitive
-// comparison; false when no text has such a form.
-bool HexDecode(std::string_view name, std::string& out) {
-  if (name.size() % 2) return false;
-  out.resize(name.size() / 2);
-  for (size_t i = 0; i < out.size(); ++i) {
-    int hi = HexDigit(name[2 * i]), lo = HexDigit(name[2 * i + 1]);
-    if (hi < 0 || lo < 0) return false;
-    out[i] = static_cast<char>(hi * 16 + lo);
-  }
-  return true;
-}
-
 bool HasAsciiUpper(std::string_view text) {
   for (char c : text)
     if (c >= 'A' && c <= 'Z') return true;
@@ -129,32 +109,14 @@ bool HasAsciiUpper(std::string_view text) {
 
 }  // namespace
 
-std::vector<std::string> ListedKnownPaths(const LineList& knownPaths) {
-  // The first line of a name decides; only the value "1" fires.
-  std::vector<std::string> listed;
-  PathSet decided;
-  std::string path;
-  for (const std::string& line : knownPaths.Lines()) {
-    size_t eq = line.find('=');
-    if (eq == std::string::npos) continue;
-    if (!HexDecode(std::string_view(line).substr(0, eq), path)) continue;
-    if (decided.Contains(path)) continue;
-    decided.Insert(path);
-    if (std::string_view(line).substr(eq + 1) == "1") listed.push_back(path);
-  }
-  return listed;
-}
-
-LineChecker::LineChecker(const LineList& defaultDocuments, const LineList& knownPaths,
-                         const LineList& patterns, size_t patternCount) {
+LineChecker::LineChecker(const LineList& defaultDocuments, PathSet knownPaths, const LineList& patterns)
+    : known_(std::move(knownPaths)) {
   // A stored name with an upper-case letter can never equal the end of the
   // lower-cased request.
   for (const std::string& doc : defaultDocuments.Lines())
     if (!doc.empty() && !HasAsciiUpper(doc)) documents_.push_back(doc);
 
-  for (const std::string& path : ListedKnownPaths(knownPaths)) known_.Insert(path);
-
-  patternCount = std::min(patternCount, patterns.Count());
+  const size_t patternCount = patterns.Count();
   builtIns_ = patternCount > 0;
   descriptions_.reserve(patternCount);
   for (size_t i = 0; i < patternCount; ++i) {
@@ -167,16 +129,6 @@ LineChecker::LineChecker(const LineList& defaultDocuments, const LineList& known
 
 Verdict LineChecker::CheckRequest(std::string_view request) const {
   return Decide(request, matcher_.FindMinimum(request, 2));
-}
-
-void LineChecker::CheckRequests(const std::string_view* requests, size_t count, Verdict* verdicts) const {
-  constexpr size_t kBatch = 64;
-  uint32_t first[kBatch];
-  for (size_t done = 0; done < count; done += kBatch) {
-    size_t n = std::min(kBatch, count - done);
-    matcher_.FindMinimumMany(requests + done, n, first, 2);
-    for (size_t i = 0; i < n; ++i) verdicts[done + i] = Decide(requests[done + i], first[i]);
-  }
 }
 
 Verdict LineChecker::Decide(std::string_view request, uint32_t first) const {

@@ -50,24 +50,15 @@ bool IsOverlongRequest(std::string_view request);     // more than 1024 bytes
 // attacker who appends "index.html" to a payload gains nothing.
 bool IsDefaultDocumentRequest(std::string_view request, const std::vector<std::string>& names);
 
-// The paths of a known-path index (lines hex "=" value) that fire: those
-// whose name's first line holds exactly "1", each once, in index order.
-// Lines whose name is not a hex form are skipped.
-std::vector<std::string> ListedKnownPaths(const LineList& knownPaths);
-
 class LineChecker {
  public:
-  // defaultDocuments: document names ("Defdoc.cfg"); knownPaths: index lines
-  // hex "=" value (a request fires when the first line named by its hex form
-  // holds exactly "1"); patterns: "pattern description" lines, of which the
-  // first patternCount take part.
-  LineChecker(const LineList& defaultDocuments, const LineList& knownPaths, const LineList& patterns,
-              size_t patternCount);
+  // defaultDocuments: document names ("Defdoc.cfg"); knownPaths: the known
+  // vulnerable paths (a request equal to one fires); patterns: "pattern
+  // description" lines, tried in list order.
+  LineChecker(const LineList& defaultDocuments, PathSet knownPaths, const LineList& patterns);
 
   // Runs the checks on a request field.
   Verdict CheckRequest(std::string_view request) const;
-  // The same on count request fields at once (faster than one at a time).
-  void CheckRequests(const std::string_view* requests, size_t count, Verdict* verdicts) const;
   // Runs the checks on a log line, taking its request field with the map.
   Verdict CheckLine(std::string_view line, const FieldMap& map) const {
     return CheckRequest(LineField(line, map.request));

@@ -1,41 +1,46 @@
 #include "engine/LogReader.h"
 
-#include "engine/ByteSearch.h"
-
-#include <immintrin.h>
-
 #include <fcntl.h>
+#include <immintrin.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <exception>
 #include <thread>
 
+#include "engine/LineRules.h"
 #include "engine/Text.h"
 
 namespace tervane {
 
 namespace {
 
-constexpr char kCtrlZ = 26;
-
 Error IoError(int error) {
   switch (error) {
-    case ENOENT: return Error("File not found");
-    case ENOTDIR: return Error("Path not found");
+    case ENOENT:
+      return Error("File not found");
+    case ENOTDIR:
+      return Error("Path not found");
     case EACCES:
     case EPERM:
-    case EISDIR: return Error("Access denied");
-    default: return Error(std::strerror(error));
+    case EISDIR:
+      return Error("Access denied");
+    default:
+      return Error(std::strerror(error));
   }
 }
 
 class FdInput : public LogInput {
  public:
-  FdInput(int fd, bool owned) : fd_(fd), owned_(owned) {}
+  FdInput(int fd, bool owned) : fd_(fd), owned_(owned) {
+    struct stat info {};
+    streaming_ = ::fstat(fd, &info) == 0 && !S_ISREG(info.st_mode) && !S_ISBLK(info.st_mode);
+  }
   ~FdInput() override {
     if (owned_) ::close(fd_);
   }
@@ -46,10 +51,12 @@ class FdInput : public LogInput {
       if (errno != EINTR) throw IoError(errno);
     }
   }
+  bool Streaming() const override { return streaming_; }
 
  private:
   int fd_;
   bool owned_;
+  bool streaming_ = false;
 };
 
 class GzipInput : public LogInput {
@@ -75,7 +82,8 @@ class GzipInput : public LogInput {
 
 class MemoryInput : public LogInput {
  public:
-  MemoryInput(std::string bytes, std::unique_ptr<LogInput> rest) : bytes_(std::move(bytes)), rest_(std::move(rest)) {}
+  MemoryInput(std::string bytes, std::unique_ptr<LogInput> rest)
+      : bytes_(std::move(bytes)), rest_(std::move(rest)) {}
   size_t Read(char* buffer, size_t size) override {
     if (pos_ < bytes_.size()) {
       size_t n = std::min(size, bytes_.size() - pos_);
@@ -85,6 +93,7 @@ class MemoryInput : public LogInput {
     }
     return rest_ ? rest_->Read(buffer, size) : 0;
   }
+  bool Streaming() const override { return rest_ && rest_->Streaming(); }
 
  private:
   std::string bytes_;
@@ -93,7 +102,8 @@ class MemoryInput : public LogInput {
 };
 
 bool EndsWith(const std::string& text, std::string_view suffix) {
-  return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+  return text.size() >= suffix.size() &&
+         text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 }  // namespace
@@ -141,38 +151,24 @@ bool LogReader::Fill() {
 
 bool LogReader::NextLine(std::string_view& line) {
   if (ended_) return false;
-  // Skip blanks and control bytes; Ctrl-Z ends the file.
+  // Skip blanks and control bytes.
   for (;;) {
     if (!Fill()) {
       ended_ = true;
       return false;
     }
-    const char* p = buffer_.data() + begin_;
-    const char* e = buffer_.data() + end_;
-    while (p < e && static_cast<unsigned char>(*p) <= 32 && *p != kCtrlZ) ++p;
+    const char* p = SkipBlanks(buffer_.data() + begin_, buffer_.data() + end_);
     begin_ = static_cast<size_t>(p - buffer_.data());
-    if (p < e) {
-      if (*p == kCtrlZ) {
-        ended_ = true;
-        return false;
-      }
-      break;
-    }
+    if (p < buffer_.data() + end_) break;
   }
   // Find the terminator, reading more (and growing the buffer) as needed.
   scanFrom_ = begin_;
   for (;;) {
-    const char* p = buffer_.data() + scanFrom_;
     const char* e = buffer_.data() + end_;
-    while (p < e && *p != '\n' && *p != '\r' && *p != kCtrlZ) ++p;
+    const char* p = FindLineEnd(buffer_.data() + scanFrom_, e);
     if (p < e) {
       size_t stop = static_cast<size_t>(p - buffer_.data());
       line = std::string_view(buffer_.data() + begin_, stop - begin_);
-      if (*p == kCtrlZ) {
-        ended_ = true;  // the line counts; nothing after it is read
-        begin_ = end_;
-        return true;
-      }
       begin_ = stop + 1;
       if (*p == '\r') {
         // One LF right after the CR belongs to this line end; a later read
@@ -202,7 +198,7 @@ bool LogReader::NextLine(std::string_view& line) {
   }
 }
 
-std::string LogReader::ReadPhysicalLine() {
+std::string LogReader::ReadPhysicalLine(size_t maxLine) {
   std::string line;
   if (ended_) return line;
   for (;;) {
@@ -212,15 +208,10 @@ std::string LogReader::ReadPhysicalLine() {
     }
     const char* p = buffer_.data() + begin_;
     const char* e = buffer_.data() + end_;
-    const char* q = p;
-    while (q < e && *q != '\n' && *q != '\r' && *q != kCtrlZ) ++q;
-    line.append(p, q);
+    const char* q = FindLineEnd(p, e);
+    line.append(p, std::min(q, p + (maxLine - std::min(maxLine, line.size()))));
     begin_ = static_cast<size_t>(q - buffer_.data());
     if (q == e) continue;
-    if (*q == kCtrlZ) {
-      ended_ = true;
-      return line;
-    }
     ++begin_;
     if (*q == '\r') {
       if (!Fill()) return line;
@@ -232,10 +223,9 @@ std::string LogReader::ReadPhysicalLine() {
 
 namespace {
 
-bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
-bool IsGraphic(char c) { return static_cast<unsigned char>(c) > 32; }
+bool IsGraphic(char c) { return !IsBlank(c); }
 
-// Counts line starts in [p, e), a stretch without Ctrl-Z. A line starts at
+// Counts line starts in [p, e). A line starts at
 // the first byte above 32 after a line end (or the start of the log), blank
 // bytes between them skipped. Almost always that byte follows the line end
 // directly, which the vector loop counts in bulk; a line end followed by a
@@ -301,7 +291,8 @@ class LineStartCounter {
       __m128i endY = _mm_or_si128(_mm_cmpeq_epi8(y, cr), _mm_cmpeq_epi8(y, lf));
       __m128i graphicY = _mm_cmpeq_epi8(_mm_max_epu8(y, limit), y);
       auto starts = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(endX, graphicY)));
-      auto blanks = static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(_mm_or_si128(endY, graphicY), endX)));
+      auto blanks =
+          static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(_mm_or_si128(endY, graphicY), endX)));
       count += __builtin_popcount(starts);
       if (blanks) Blanks(p, last + 1, blanks);
     }
@@ -324,8 +315,8 @@ class LineStartCounter {
       __m256i endY = _mm256_or_si256(_mm256_cmpeq_epi8(y, cr), _mm256_cmpeq_epi8(y, lf));
       __m256i graphicY = _mm256_cmpeq_epi8(_mm256_max_epu8(y, limit), y);
       auto starts = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(endX, graphicY)));
-      auto blanks =
-          static_cast<unsigned>(_mm256_movemask_epi8(_mm256_andnot_si256(_mm256_or_si256(endY, graphicY), endX)));
+      auto blanks = static_cast<unsigned>(
+          _mm256_movemask_epi8(_mm256_andnot_si256(_mm256_or_si256(endY, graphicY), endX)));
       count += _mm_popcnt_u32(starts);
       if (blanks) Blanks(p, last + 1, blanks);
     }
@@ -335,32 +326,21 @@ class LineStartCounter {
 };
 
 // Counts the lines of [from, to) of a file; from follows a line end (or is
-// 0). Stops at a Ctrl-Z, which it reports.
-struct RangeCount {
-  int64_t count = 0;
-  bool ctrlZ = false;
-};
-
-RangeCount CountRange(int fd, off_t from, off_t to) {
+// 0). Gives up (with what it counted) once stop is set.
+int64_t CountRange(int fd, off_t from, off_t to, const std::atomic<bool>* stop) {
   std::vector<char> buffer(1 << 18);
   LineStartCounter counter;
-  RangeCount result;
   for (off_t offset = from; offset < to;) {
-    ssize_t n = ::pread(fd, buffer.data(), static_cast<size_t>(std::min<off_t>(to - offset, off_t(buffer.size()))), offset);
+    if (stop && stop->load(std::memory_order_relaxed)) break;
+    ssize_t n = ::pread(fd, buffer.data(),
+                        static_cast<size_t>(std::min<off_t>(to - offset, off_t(buffer.size()))), offset);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) throw IoError(errno);
     if (n == 0) break;
-    const char* p = buffer.data();
-    const char* z = static_cast<const char*>(std::memchr(p, kCtrlZ, static_cast<size_t>(n)));
-    counter.Add(p, z ? z : p + n);
+    counter.Add(buffer.data(), buffer.data() + n);
     offset += n;
-    if (z) {
-      result.ctrlZ = true;
-      break;
-    }
   }
-  result.count = counter.count;
-  return result;
+  return counter.count;
 }
 
 // The offset just past the first line end at or after offset, or size.
@@ -378,8 +358,8 @@ off_t NextLineStart(int fd, off_t offset, off_t size) {
 
 }  // namespace
 
-int64_t CountLinesInFile(const std::string& path, unsigned threads) {
-  if (path == "-" || EndsWith(path, ".gz") || threads < 2) return CountLines(*LogInput::Open(path));
+int64_t CountLinesInFile(const std::string& path, unsigned threads, const std::atomic<bool>* stop) {
+  if (path == "-" || EndsWith(path, ".gz") || threads < 2) return CountLines(*LogInput::Open(path), stop);
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw IoError(errno);
   struct Closer {
@@ -390,7 +370,7 @@ int64_t CountLinesInFile(const std::string& path, unsigned threads) {
   if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) throw IoError(S_ISDIR(info.st_mode) ? EISDIR : errno);
   const off_t size = info.st_size;
   // Small or not a plain file (a pipe, a device): one pass is enough.
-  if (!S_ISREG(info.st_mode) || size < (off_t(8) << 20)) return CountLines(*LogInput::Open(path));
+  if (!S_ISREG(info.st_mode) || size < (off_t(8) << 20)) return CountLines(*LogInput::Open(path), stop);
   // Ranges cut right after a line end, counted side by side: the copy out of
   // the page cache, most of a count's cost, then runs on every core.
   std::vector<off_t> starts{0};
@@ -399,19 +379,19 @@ int64_t CountLinesInFile(const std::string& path, unsigned threads) {
     if (start > starts.back() && start < size) starts.push_back(start);
   }
   starts.push_back(size);
-  std::vector<RangeCount> counts(starts.size() - 1);
+  std::vector<int64_t> counts(starts.size() - 1);
   std::vector<std::exception_ptr> errors(counts.size());
   std::vector<std::thread> workers;
   for (size_t i = 1; i < counts.size(); ++i)
     workers.emplace_back([&, i] {
       try {
-        counts[i] = CountRange(fd, starts[i], starts[i + 1]);
+        counts[i] = CountRange(fd, starts[i], starts[i + 1], stop);
       } catch (...) {
         errors[i] = std::current_exception();
       }
     });
   try {
-    counts[0] = CountRange(fd, starts[0], starts[1]);
+    counts[0] = CountRange(fd, starts[0], starts[1], stop);
   } catch (...) {
     errors[0] = std::current_exception();
   }
@@ -419,24 +399,110 @@ int64_t CountLinesInFile(const std::string& path, unsigned threads) {
   int64_t total = 0;
   for (size_t i = 0; i < counts.size(); ++i) {
     if (errors[i]) std::rethrow_exception(errors[i]);
-    total += counts[i].count;
-    if (counts[i].ctrlZ) break;  // nothing after the first Ctrl-Z counts
+    total += counts[i];
   }
   return total;
 }
 
-int64_t CountLines(LogInput& input) {
+LogStart ReadLogStart(LogInput& input, int64_t lines, size_t keepAtMost) {
+  LogStart start;
+  LineStartCounter counter;
+  int64_t physical = 0;
+  bool afterCr = false;
+  char chunk[1 << 16];
+  for (;;) {
+    size_t n = input.Read(chunk, sizeof chunk);
+    if (n == 0) break;
+    start.bytes.append(chunk, n);
+    const char* e = chunk + n;
+    counter.Add(chunk, e);
+    // Physical lines: every line end but the LF of a CR LF pair.
+    for (const char* p = chunk; (p = FindLineEnd(p, e)) < e; ++p) {
+      const bool afterCrHere = p > chunk ? p[-1] == '\r' : afterCr;
+      if (!(*p == '\n' && afterCrHere)) ++physical;
+    }
+    afterCr = e[-1] == '\r';
+    if (physical >= lines && counter.count >= lines) break;
+    if (start.bytes.size() >= keepAtMost) break;
+  }
+  start.lines = counter.count;
+  return start;
+}
+
+int64_t CountLines(LogInput& input, const std::atomic<bool>* stop) {
   std::vector<char> buffer(1 << 18);
   LineStartCounter counter;
-  for (;;) {
+  while (!(stop && stop->load(std::memory_order_relaxed))) {
     size_t n = input.Read(buffer.data(), buffer.size());
     if (n == 0) break;
-    const char* p = buffer.data();
-    const char* z = static_cast<const char*>(std::memchr(p, kCtrlZ, n));
-    counter.Add(p, z ? z : p + n);
-    if (z) break;
+    counter.Add(buffer.data(), buffer.data() + n);
   }
   return counter.count;
+}
+
+namespace {
+
+// Drops what the scan never looks at as it streams by: the blank bytes
+// between lines (a NUL hole, a run of line ends) and the part of a line past
+// maxLine bytes, so that memory stays bounded whatever the input holds.
+class BoundedInput : public LogInput {
+ public:
+  BoundedInput(std::unique_ptr<LogInput> inner, size_t maxLine)
+      : inner_(std::move(inner)), maxLine_(std::max<size_t>(maxLine, 1)), chunk_(1 << 16) {}
+
+  size_t Read(char* buffer, size_t size) override {
+    size_t out = 0;
+    while (out == 0) {
+      if (pos_ == end_) {
+        end_ = inner_->Read(chunk_.data(), chunk_.size());
+        pos_ = 0;
+        if (end_ == 0) return 0;
+      }
+      while (pos_ < end_ && out < size) {
+        const char c = chunk_[pos_];
+        if (lineLength_ == 0 && IsBlank(c)) {
+          ++pos_;  // between lines: the line rules skip it anyway
+          continue;
+        }
+        if (IsLineEnd(c)) {
+          buffer[out++] = c;
+          ++pos_;
+          lineLength_ = 0;
+          continue;
+        }
+        if (lineLength_ < maxLine_) {
+          // Copy up to the next line end or the limit in one go.
+          const char* p = chunk_.data() + pos_;
+          const char* e = chunk_.data() + std::min(end_, pos_ + std::min(size - out, maxLine_ - lineLength_));
+          const char* stop = FindLineEnd(p, e);
+          const size_t n = static_cast<size_t>(stop - p);
+          std::memcpy(buffer + out, p, n);
+          out += n;
+          pos_ += n;
+          lineLength_ += n;
+          continue;
+        }
+        // Past the limit: skip to the line end.
+        const char* p = chunk_.data() + pos_;
+        pos_ = static_cast<size_t>(FindLineEnd(p, chunk_.data() + end_) - chunk_.data());
+      }
+    }
+    return out;
+  }
+  bool Streaming() const override { return inner_->Streaming(); }
+
+ private:
+  std::unique_ptr<LogInput> inner_;
+  const size_t maxLine_;
+  std::vector<char> chunk_;
+  size_t pos_ = 0, end_ = 0;
+  size_t lineLength_ = 0;  // bytes of the current line passed on; at maxLine_ the rest is skipped
+};
+
+}  // namespace
+
+std::unique_ptr<LogInput> LogInput::Bounded(std::unique_ptr<LogInput> input, size_t maxLine) {
+  return std::make_unique<BoundedInput>(std::move(input), maxLine);
 }
 
 }  // namespace tervane

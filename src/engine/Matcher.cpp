@@ -81,12 +81,14 @@ void CaseFoldMatcher::Compile() {
       delta16_[i] = static_cast<uint16_t>(delta[i] | (minId_[delta[i]] != kNone ? 0x8000u : 0));
   } else {
     delta32_.resize(delta.size());
-    for (size_t i = 0; i < delta.size(); ++i) delta32_[i] = delta[i] | (minId_[delta[i]] != kNone ? 0x80000000u : 0);
+    for (size_t i = 0; i < delta.size(); ++i)
+      delta32_[i] = delta[i] | (minId_[delta[i]] != kNone ? 0x80000000u : 0);
   }
 }
 
 template <typename Entry>
-uint32_t CaseFoldMatcher::Scan(const std::vector<Entry>& table, std::string_view text, uint32_t stopBelow) const {
+uint32_t CaseFoldMatcher::Scan(const std::vector<Entry>& table, std::string_view text,
+                               uint32_t stopBelow) const {
   constexpr Entry kFlag = Entry(1) << (sizeof(Entry) * 8 - 1);
   const Entry* delta = table.data();
   const size_t classes = classCount_;
@@ -104,13 +106,6 @@ uint32_t CaseFoldMatcher::Scan(const std::vector<Entry>& table, std::string_view
     }
   }
   return best;
-}
-
-void CaseFoldMatcher::FindMinimumMany(const std::string_view* texts, size_t count, uint32_t* results,
-                                      uint32_t stopBelow) const {
-  // Interleaving several walks measured slower than one walk at a time here:
-  // the table lookups of one walk already overlap well enough.
-  for (size_t i = 0; i < count; ++i) results[i] = FindMinimum(texts[i], stopBelow);
 }
 
 uint32_t CaseFoldMatcher::FindMinimum(std::string_view text, uint32_t stopBelow) const {

@@ -24,8 +24,6 @@ class CaseFoldMatcher {
   // With stopBelow, the scan stops at the first occurrence of an id below it
   // and returns that id.
   uint32_t FindMinimum(std::string_view text, uint32_t stopBelow = 0) const;
-  // FindMinimum of count texts into results.
-  void FindMinimumMany(const std::string_view* texts, size_t count, uint32_t* results, uint32_t stopBelow = 0) const;
 
  private:
   template <typename Entry>

@@ -21,7 +21,7 @@ uint64_t PathSet::Hash(std::string_view text) {
   uint64_t h = kSeed ^ (n * kOdd);
   for (; n >= 8; p += 8, n -= 8) h = Mix(h ^ Load64(p), kOdd);
   uint64_t tail = 0;
-  std::memcpy(&tail, p, n);
+  if (n) std::memcpy(&tail, p, n);  // an empty text may have no storage at all
   return Mix(h ^ tail, kSeed) ^ (h >> 29);
 }
 
@@ -66,7 +66,9 @@ bool PathSet::Contains(std::string_view text) const {
     if (!s.tag) return false;
     if (s.tag != tag) continue;
     const Entry& e = entries_[s.entry];
-    if (e.size == text.size() && std::memcmp(arena_.data() + e.offset, text.data(), text.size()) == 0) return true;
+    if (e.size == text.size() &&
+        (e.size == 0 || std::memcmp(arena_.data() + e.offset, text.data(), e.size) == 0))
+      return true;
   }
 }
 

@@ -43,7 +43,8 @@ struct PrefetchResolver::State {
   }
 };
 
-PrefetchResolver::PrefetchResolver(Resolver& inner, unsigned threads) : state_(std::make_unique<State>(inner)) {
+PrefetchResolver::PrefetchResolver(Resolver& inner, unsigned threads)
+    : state_(std::make_unique<State>(inner)) {
   for (unsigned i = 0; i < threads; ++i) state_->threads.emplace_back([s = state_.get()] { s->Work(); });
 }
 

@@ -1,15 +1,20 @@
 #include "engine/ScanSession.h"
 
-#include <unordered_map>
-
-#include "engine/FieldToolkit.h"
-#include "engine/CheckedLines.h"
-#include "engine/LineChecks.h"
-#include "engine/PrefetchResolver.h"
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
+#include <exception>
+#include <future>
 #include <optional>
 #include <thread>
+#include <unordered_map>
+
+#include "engine/CheckedLines.h"
+#include "engine/FieldToolkit.h"
+#include "engine/LineChecks.h"
+#include "engine/LogReader.h"
+#include "engine/PrefetchResolver.h"
 
 namespace tervane {
 
@@ -28,47 +33,27 @@ struct ScanningFlag {
   ~ScanningFlag() { flag = false; }
 };
 
-// The start of standard input, kept in memory so that the sample and the
-// line loop both see it (there is no count pass to read it twice).
-struct InputStart {
-  std::string bytes;
-  bool sixLines = false;  // it holds more than five lines
+// The first six physical lines of a log (empty when it holds five lines or
+// fewer), and the input the line loop reads.
+struct Sample {
+  LineList lines;
+  int64_t lineTotal = -1;  // -1: not counted (standard input)
+  std::unique_ptr<LogInput> loopInput;
 };
 
-// Reads until six lines are known to exist and six physical lines are
-// complete, or the input ends. Counting as it goes keeps this linear, and a
-// start of mostly blank lines stops being kept after 1 MiB (then only the
-// lines seen so far decide whether the format is checked).
-InputStart ReadStart(LogInput& input) {
-  constexpr size_t kKeepAtMost = 1 << 20;
-  InputStart start;
-  char chunk[1 << 16];
-  int lines = 0, physical = 0;
-  bool inLine = false, afterCr = false;
-  for (;;) {
-    size_t n = input.Read(chunk, sizeof chunk);
-    if (n == 0) break;
-    start.bytes.append(chunk, n);
-    for (size_t i = 0; i < n; ++i) {
-      const char c = chunk[i];
-      if (c == 26) {  // Ctrl-Z: nothing after it counts
-        start.sixLines = lines >= 6;
-        return start;
-      }
-      const bool end = c == '\n' || c == '\r';
-      if (end && !(c == '\n' && afterCr)) ++physical;
-      afterCr = c == '\r';
-      if (end) {
-        inLine = false;
-      } else if (!inLine && static_cast<unsigned char>(c) > 32) {
-        inLine = true;
-        ++lines;
-      }
-    }
-    if (physical >= 6 && (lines >= 6 || start.bytes.size() >= kKeepAtMost)) break;
-  }
-  start.sixLines = lines >= 6;
-  return start;
+LineList SixPhysicalLines(std::unique_ptr<LogInput> input, size_t maxLine) {
+  LogReader sample(std::move(input), 1 << 16);
+  std::vector<std::string> lines;
+  for (int i = 0; i < 6; ++i) lines.push_back(sample.ReadPhysicalLine(maxLine));
+  return LineList(std::move(lines));
+}
+
+// A log that can be read only once (standard input, a pipe, a terminal) is
+// read once: its start is kept in memory for the sample.
+bool ReadOnce(const std::string& path) {
+  if (path == "-") return true;
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
 }
 
 }  // namespace
@@ -86,108 +71,122 @@ struct StatusLookup {
   }
 };
 
+std::string_view PhaseText(ScanPhase phase) {
+  switch (phase) {
+    case ScanPhase::kCompiling:
+      return "Compiling database...";
+    case ScanPhase::kCounting:
+      return "Initializing... (Please wait... This can take some minutes)";
+    case ScanPhase::kChecking:
+      return "Analyzing log...";
+    case ScanPhase::kResolving:
+      return "Checking IP address...";
+    case ScanPhase::kDone:
+      return "Completed.";
+    case ScanPhase::kCanceled:
+      return "Canceled.";
+    case ScanPhase::kSampling:
+    case ScanPhase::kFailed:
+      break;
+  }
+  return {};
+}
+
 std::string LineLabelText(int64_t position, int64_t maximum) {
   std::string text = "Line " + std::to_string(position);
   if (maximum >= 0) text += " of " + std::to_string(maximum);
   return text;
 }
 
-ScanSession::ScanSession(ScanHost& host, SignatureStore& store, Resolver& resolver)
-    : host_(host), store_(store), resolver_(resolver) {}
+std::string AlertCounterText(size_t count) { return "Attemped Attacks: " + std::to_string(count); }
 
-unsigned ScanSession::Threads() const {
-  return threads_ ? threads_ : std::max(1u, std::thread::hardware_concurrency());
-}
+ScanSession::ScanSession(ScanSink& sink, SignatureStore& store, Resolver& resolver)
+    : sink_(sink), store_(store), resolver_(resolver) {}
 
-void ScanSession::LoadHSClick() { store_.LoadPatterns(state.LoadBuffer, state.PatternSignatures); }
-
-void ScanSession::LoadDBClick() { store_.LoadKnownPaths(state.LoadBuffer, state.KnownPaths); }
-
-void ScanSession::Button2Click() {
-  state.CancelRequested = true;
-  host_.SetScanControls(false);
-  if (state.Sources.Count() > 0) host_.ShowSourcesWindow();
-}
-
-void ScanSession::Button1Click(const std::string& logPath, bool usevdb) {
-  if (scanning_) return;  // a click handled inside the running scan's message pumping
+ScanOutcome ScanSession::Start(const ScanRequest& request) {
+  if (scanning_) return ScanOutcome::kCanceled;  // a call from inside the running scan's sink
   ScanningFlag running(scanning_);
-  Scan(logPath, usevdb);
+  try {
+    return Run(request);
+  } catch (...) {
+    sink_.PhaseChanged(ScanPhase::kFailed);
+    throw;
+  }
 }
 
-void ScanSession::Scan(const std::string& logPath, bool usevdb) {
-  host_.SetProgressPosition(0);
-  host_.SetStatusText(0, "Attemped Attacks: 0");
-  host_.SetStatusText(1, "Compiling database...");
-  state.Sources.Clear();
-  host_.SourcesCleared();
-  host_.ProcessMessages();
-  state.PatternSignatures.Clear();
-  host_.SetSourcesLabel(state.Sources.CountLabel());
-  LoadHSClick();
-  state.KnownPaths.Clear();
-  if (usevdb) LoadDBClick();
-  host_.ClearLineLabel();
-  state.ResultLines.Clear();
-  host_.ReportCleared();
-  state.CancelRequested = false;
-  host_.SetScanControls(true);
+ScanOutcome ScanSession::Run(const ScanRequest& request) {
+  const unsigned threads =
+      request.threads ? request.threads : std::max(1u, std::thread::hardware_concurrency());
+  cancelRequested_ = false;
+  lineNumber_ = 0;
+  sink_.Progress(0, 0);
+  sink_.PhaseChanged(ScanPhase::kCompiling);
+  sources_.Clear();
+  sink_.SourcesCleared();
+  if (sink_.Pump() == SinkReply::kStop) cancelRequested_ = true;
 
-  host_.SetStatusText(1, "Initializing... (Please wait... This can take some minutes)");
-  const bool fromStdin = logPath == "-";
-  std::unique_ptr<LogInput> loopInput;
-  int64_t lineTotal = 0;
-  LineList sampleLines;
-  if (fromStdin) {
-    // One pass only: the start is kept in memory for the sample.
-    auto input = LogInput::Open(logPath);
-    InputStart start = ReadStart(*input);
-    if (start.sixLines) {
-      LogReader sample(LogInput::FromMemory(start.bytes), 1 << 16);
-      for (int i = 0; i < 6; ++i) sampleLines.Add(sample.ReadPhysicalLine());
-    }
-    loopInput = LogInput::FromMemory(std::move(start.bytes), std::move(input));
-  } else {
-    lineTotal = CountLinesInFile(logPath, Threads());
-    if (lineTotal > 5) {
-      LogReader sample(LogInput::Open(logPath), 1 << 16);
-      for (int i = 0; i < 6; ++i) sampleLines.Add(sample.ReadPhysicalLine());
-    }
-    loopInput = LogInput::Open(logPath);
-  }
-
-  if (sampleLines.Count() == 6) {
-    const std::string& sixth = sampleLines[5];
-    if (IsMalformedClient(LineField(sixth, state.fieldMap.ip))) {
-      state.fieldMap = FieldMap::CommonLogFormat();
-      state.logfmt = kCommonLogFormat;
-      host_.FormatNameChanged(kCommonLogFormat);
-    }
-    if (state.logfmt == kCommonLogFormat && IsMalformedClient(LineField(sixth, state.fieldMap.ip))) {
-      host_.ShowMessage(kFormatError);
-      Button2Click();
-    }
-  }
-
-  LineList workingPatterns;
-  state.DefaultDocuments.LoadFromFile(state.ProgDir + "Defdoc.cfg");
-  store_.ReadStatusTexts(state.StatusTexts);
-  workingPatterns.AddAll(state.PatternSignatures);
-  const size_t patternCount = workingPatterns.Count();
-  LineChecker checker(state.DefaultDocuments, state.KnownPaths, workingPatterns, patternCount);
+  LineList patterns;
+  store_.LoadPatterns(patterns);
+  PathSet knownPaths;
+  if (request.knownPaths) store_.LoadKnownPaths(knownPaths);
   std::optional<DeepChecks> deep;
-  if (deep_) {
+  if (request.deepChecks) {
     LineList ruleLines;
     store_.LoadExpressionRules(ruleLines);
-    deep.emplace(state.KnownPaths, workingPatterns, patternCount, ExpressionRules(ParseExpressionRules(ruleLines), ExpressionCacheDir()));
-    checker.SetDeepChecks(&*deep);
+    deep.emplace(knownPaths, patterns,
+                 ExpressionRules(ParseExpressionRules(ruleLines), ExpressionCacheDir()));
   }
-  StatusLookup status{state.StatusTexts, {}};
-  const FieldMap map = state.fieldMap;
+  alerts_.Clear();
+  sink_.AlertsCleared();
 
-  host_.SetStatusText(1, "Analyzing log...");
-  const int64_t maximum = fromStdin ? -1 : lineTotal;
-  host_.SetProgressMaximum(maximum);
+  sink_.PhaseChanged(ScanPhase::kCounting);
+  auto finishCanceled = [this] {
+    sink_.PhaseChanged(ScanPhase::kCanceled);
+    sink_.Pump();
+    return ScanOutcome::kCanceled;
+  };
+  Sample sample;
+  if (ReadOnce(request.logPath)) {
+    // One pass only: the start is kept in memory for the sample.
+    auto input = LogInput::Open(request.logPath);
+    LogStart start = ReadLogStart(*input, 6, std::max(request.maxLine, kDefaultMaxLine));
+    if (start.lines >= 6) sample.lines = SixPhysicalLines(LogInput::FromMemory(start.bytes), request.maxLine);
+    sample.loopInput = LogInput::FromMemory(std::move(start.bytes), std::move(input));
+  } else {
+    sample.lineTotal = CountWhilePumping(request.logPath, threads);
+    if (cancelRequested_) return finishCanceled();
+    sink_.PhaseChanged(ScanPhase::kSampling);
+    if (sample.lineTotal > 5)
+      sample.lines = SixPhysicalLines(LogInput::Open(request.logPath), request.maxLine);
+    sample.loopInput = LogInput::Open(request.logPath);
+  }
+  sample.loopInput = LogInput::Bounded(std::move(sample.loopInput), request.maxLine);
+
+  FieldMap map = request.fieldMap;
+  if (sample.lines.Count() == 6) {
+    const std::string& sixth = sample.lines[5];
+    bool isDefault = request.formatName == kCommonLogFormat;
+    if (IsMalformedClient(LineField(sixth, map.ip))) {
+      map = FieldMap::CommonLogFormat();
+      isDefault = true;
+      sink_.FormatFellBack(kCommonLogFormat);
+    }
+    if (isDefault && IsMalformedClient(LineField(sixth, map.ip))) {
+      sink_.FormatError(kFormatError);
+      return ScanOutcome::kFormatError;
+    }
+  }
+
+  LineList defaultDocuments;
+  defaultDocuments.LoadFromFile(request.programFolder + "Defdoc.cfg");
+  LineList statusTexts;
+  store_.ReadStatusTexts(statusTexts);
+  LineChecker checker(defaultDocuments, std::move(knownPaths), patterns);
+  if (deep) checker.SetDeepChecks(&*deep);
+  StatusLookup status{statusTexts, {}};
+
+  sink_.PhaseChanged(ScanPhase::kChecking);
+  const int64_t maximum = sample.lineTotal;
 
   // Reverse lookups of a block's new addresses start when the block comes in.
   std::optional<PrefetchResolver> prefetch;
@@ -197,62 +196,66 @@ void ScanSession::Scan(const std::string& logPath, bool usevdb) {
     Resolver*& lookups;
     ~Forget() { lookups = nullptr; }
   } forget{lookups_};
-  CheckedLines lines(std::move(loopInput), checker, map, Threads());
+  CheckedLines lines(std::move(sample.loopInput), checker, map, threads);
   auto whileWaiting = [this] {
-    host_.ProcessMessagesWhileWaiting();
-    return state.CancelRequested;
-  };
-  auto finishCancelled = [this] {
-    host_.SetStatusText(1, "Canceled.");
-    host_.ProcessMessages();
+    if (sink_.PumpWhileWaiting() == SinkReply::kStop) cancelRequested_ = true;
+    return cancelRequested_.load();
   };
   int64_t position = 0;
-  lineNumber_ = 0;
   while (const CheckedBlock* block = lines.Next(whileWaiting)) {
     if (prefetch)
       for (const CheckedBlock::Alert& a : block->alerts) {
         std::string_view ip = LineField(a.text, map.ip);
-        if (!state.Sources.IsRegistered(ip)) prefetch->Prefetch(std::string(ip));
+        if (!sources_.IsRegistered(ip)) prefetch->Prefetch(std::string(ip));
       }
     auto alert = block->alerts.begin();
     for (uint32_t i = 0; i < block->lineCount; ++i) {
-      host_.ProcessMessages();
+      if (sink_.Pump() == SinkReply::kStop) cancelRequested_ = true;
       ++lineNumber_;
       if (maximum < 0 || position < maximum) ++position;
-      host_.SetProgressPosition(position);
-      if (state.CancelRequested) return finishCancelled();
+      sink_.Progress(position, maximum);
+      if (cancelRequested_) return finishCanceled();
       if (alert != block->alerts.end() && alert->line == i) {
-        RecordAlert(alert->text, checker.Description(alert->verdict), status, alert->verdict.kind == Verdict::kDeep);
+        if (RecordAlert(alert->text, checker.Description(alert->verdict), status, map,
+                        alert->verdict.kind == Verdict::kDeep) == SinkReply::kStop)
+          cancelRequested_ = true;
         ++alert;
       }
     }
   }
-  if (lines.Abandoned()) return finishCancelled();
-
-  host_.SetScanControls(false);
-  host_.SetStatusText(1, "Completed.");
-  if (state.Sources.Count() > 0) host_.ShowSourcesWindow();
+  if (lines.Abandoned() || cancelRequested_) return finishCanceled();
+  sink_.PhaseChanged(ScanPhase::kDone);
+  return ScanOutcome::kCompleted;
 }
 
-void ScanSession::RecordAlert(std::string_view line, std::string_view description, StatusLookup& status,
-                              bool deep) {
-  const FieldMap& m = state.fieldMap;
+int64_t ScanSession::CountWhilePumping(const std::string& path, unsigned threads) {
+  // The count runs beside this thread, which lets the sink's events run (a
+  // Stop among them) until it is done.
+  auto count =
+      std::async(std::launch::async, [&] { return CountLinesInFile(path, threads, &cancelRequested_); });
+  while (count.wait_for(std::chrono::milliseconds(15)) != std::future_status::ready)
+    if (sink_.PumpWhileWaiting() == SinkReply::kStop) Stop();
+  return count.get();
+}
+
+SinkReply ScanSession::RecordAlert(std::string_view line, std::string_view description, StatusLookup& status,
+                                   const FieldMap& m, bool deep) {
   std::string_view ip = LineField(line, m.ip);
-  size_t index = state.ResultLines.Add(LineField(line, m.date), LineField(line, m.time), ip, LineField(line, m.method),
-                                       LineField(line, m.request), LineField(line, m.version), description,
-                                       status.Get(LineField(line, m.status)), deep);
-  host_.AlertRecorded(index);
+  size_t index = alerts_.Add(LineField(line, m.date), LineField(line, m.time), ip, LineField(line, m.method),
+                             LineField(line, m.request), LineField(line, m.version), description,
+                             status.Get(LineField(line, m.status)), deep);
+  const SinkReply reply = sink_.AlertRecorded(Alert{index, lineNumber_, alerts_.Cells(index), deep});
   RegisterSource(std::string(ip));
-  host_.SetStatusText(0, "Attemped Attacks: " + std::to_string(state.ResultLines.Count()));
+  return reply;
 }
 
 void ScanSession::RegisterSource(const std::string& address) {
-  if (state.Sources.IsRegistered(address)) return;
-  host_.SetStatusText(1, "Checking IP address...");
-  long position = state.Sources.Register(address, lookups_ ? *lookups_ : resolver_);
-  if (position >= 0) host_.SourceAdded(static_cast<size_t>(position));
-  host_.SetStatusText(1, "Analyzing log...");
-  host_.SetSourcesLabel(state.Sources.CountLabel());
+  if (sources_.IsRegistered(address)) return;
+  sink_.PhaseChanged(ScanPhase::kResolving);
+  long position = sources_.Register(address, lookups_ ? *lookups_ : resolver_);
+  if (position >= 0)
+    sink_.SourceAdded(static_cast<size_t>(position), sources_.Entry(static_cast<size_t>(position)));
+  sink_.PhaseChanged(ScanPhase::kChecking);
 }
 
 }  // namespace tervane

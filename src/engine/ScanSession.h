@@ -1,140 +1,173 @@
-// The scan run behind Start and Stop, with the process-wide state it works
-// on. Front ends (the desktop program, the command-line scanner, tests)
-// implement ScanHost to show what the scan reports and to let their own
-// events run while it works.
+// The scan run: one ScanRequest in, typed events out.
+//
+// A front end (the desktop program, the command-line scanner, a test) fills
+// a ScanRequest, implements the ScanSink callbacks it cares about, and calls
+// ScanSession::Start(). Start() runs the whole scan on the calling thread and
+// returns how it ended; the sink hears of every alert, new source address,
+// phase and progress step as they happen, in log order. The sink's Pump()
+// runs between lines, so a window can handle its own events (a Stop click
+// among them) while the scan works.
+//
+// Typical use:
+//   ScanRequest request;
+//   request.logPath = "access.log";
+//   request.programFolder = ProgramFolder();
+//   ScanSession session(sink, store, resolver);
+//   ScanOutcome outcome = session.Start(request);
+//   session.Alerts().SaveToFile("results.txt");
 #pragma once
 
+#include <atomic>
 #include <cstdint>
-#include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/AlertList.h"
 #include "engine/FieldMap.h"
-#include "engine/LogReader.h"
+#include "engine/LineRules.h"
+#include "engine/SignatureStore.h"
 #include "engine/SourceRegistry.h"
 #include "engine/Text.h"
 
 namespace tervane {
 
-// Everything the scan reports goes through here. Every method has a no-op
-// default so that a host implements only what it shows.
-class ScanHost {
- public:
-  virtual ~ScanHost() = default;
-
-  // Lets pending window messages run once. Stop (ScanSession::Button2Click),
-  // sorting and repainting may run inside; Start must not start a second scan.
-  virtual void ProcessMessages() {}
-  // Called every few milliseconds while the scan waits for the next lines
-  // (a slow disk, a pipe): a host that runs ProcessMessages only now and then
-  // should let messages run here each time.
-  virtual void ProcessMessagesWhileWaiting() { ProcessMessages(); }
-  // Status bar: panel 0 holds the alert counter, panel 1 the scan's state.
-  virtual void SetStatusText(int /*panel*/, const std::string& /*text*/) {}
-  // The progress bar's maximum and position. The Line label then reads
-  // LineLabelText(position, maximum); a host may render it when it repaints.
-  virtual void SetProgressMaximum(int64_t /*maximum*/) {}
-  virtual void SetProgressPosition(int64_t /*position*/) {}
-  virtual void ClearLineLabel() {}
-  // Switches the controls between the scanning state (Start, the Log menu, the
-  // tool buttons, the check box, the format label and choice disabled; Stop
-  // enabled) and the idle state (the reverse).
-  virtual void SetScanControls(bool /*scanning*/) {}
-  // A modal message box with an OK button.
-  virtual void ShowMessage(const std::string& /*text*/) {}
-  // Shows the sources window and hides the credits window.
-  virtual void ShowSourcesWindow() {}
-  // The format choice's text was set (the scan fell back to the default).
-  virtual void FormatNameChanged(const std::string& /*name*/) {}
-  // The report was emptied / an alert was appended (AlertList index).
-  virtual void ReportCleared() {}
-  virtual void AlertRecorded(size_t /*index*/) {}
-  // The sources list was emptied / got an entry at a sorted position; the
-  // count label's text.
-  virtual void SourcesCleared() {}
-  virtual void SourceAdded(size_t /*position*/) {}
-  virtual void SetSourcesLabel(const std::string& /*text*/) {}
+// What one scan is asked to do. Plain values: the session copies the request
+// and never writes to it.
+struct ScanRequest {
+  std::string logPath;                        // "-" for standard input; ".gz" is decompressed
+  FieldMap fieldMap;                          // positions of the chosen format
+  std::string formatName = kCommonLogFormat;  // its name; "Common Log Format" is the built-in one
+  bool knownPaths = false;                    // also run the known-path lookup
+  std::string programFolder;                  // "Defdoc.cfg" lives here; ends in "/"
+  unsigned threads = 0;                       // checking threads; 0: one per core
+  size_t maxLine = kDefaultMaxLine;  // bytes of a line that are kept and checked; the rest is skipped
+  bool deepChecks = true;  // the deep checks after the line checks; off, exactly the line checks run
 };
 
-// "Line " position " of " maximum.
+// The stages a scan passes through, in this order; kResolving and kChecking
+// alternate around each reverse lookup. A scan ends in exactly one of kDone,
+// kCanceled or kFailed.
+enum class ScanPhase : uint8_t {
+  kCompiling,  // building the signature sets
+  kCounting,   // the first pass over the log (counting its lines)
+  kSampling,   // reading the sample lines and checking the format
+  kChecking,   // the line loop
+  kResolving,  // a reverse lookup of a new source address
+  kDone,       // the log was checked to its end
+  kCanceled,   // stopped (Stop(), or the sink asked to stop)
+  kFailed,     // an error ends the scan; Start() throws it after this phase
+};
+
+// The status text shown for a phase: "Compiling database...", "Completed.",
+// ...; the empty text for a phase that has none of its own (kSampling, kFailed).
+std::string_view PhaseText(ScanPhase phase);
+
+// How a scan ended (errors are thrown instead).
+enum class ScanOutcome : uint8_t {
+  kCompleted,    // the whole log was checked
+  kCanceled,     // stopped before the end; what was found so far stays
+  kFormatError,  // the sample line fits neither the chosen nor the default format: nothing was checked
+};
+
+// A sink's answer: go on, or end the scan as canceled.
+enum class SinkReply : uint8_t { kContinue, kStop };
+
+// An alert as it is recorded.
+struct Alert {
+  size_t index;        // position among the scan's alerts (Alerts()), from 0
+  int64_t lineNumber;  // the log line it was found in, from 1
+  AlertCells cells;    // the report cells; valid until the next Start()
+  bool deep = false;   // found by the deep checks (the line checks found nothing)
+};
+
+// What the scan reports. Every method has a default, so a sink implements
+// only what it shows. All calls come from the thread that called Start().
+class ScanSink {
+ public:
+  virtual ~ScanSink() = default;
+
+  // Called once before the signature sets are built and once before every
+  // line: the host's own events may run here (Stop() among them). Start()
+  // must not be called from inside. kStop ends the scan as canceled: the line
+  // about to be checked is counted but not checked.
+  virtual SinkReply Pump() { return SinkReply::kContinue; }
+  // Called every few milliseconds while the scan waits for input (a slow
+  // disk, a pipe); a sink that lets its events run only now and then in
+  // Pump() should let them run each time here.
+  virtual SinkReply PumpWhileWaiting() { return Pump(); }
+
+  virtual void PhaseChanged(ScanPhase /*phase*/) {}
+  // position: lines read so far, never above a known maximum; maximum: the
+  // line count of the first pass, or -1 when it is unknown (standard input).
+  // Reported once per line; Progress(0, 0) at the start of a scan.
+  virtual void Progress(int64_t /*position*/, int64_t /*maximum*/) {}
+
+  // The alerts of the last scan are gone (before the first new one).
+  virtual void AlertsCleared() {}
+  // kStop ends the scan as canceled after this alert.
+  virtual SinkReply AlertRecorded(const Alert& /*alert*/) { return SinkReply::kContinue; }
+
+  // The sources list was emptied / got an entry (its text) at a sorted position.
+  virtual void SourcesCleared() {}
+  virtual void SourceAdded(size_t /*position*/, const std::string& /*entry*/) {}
+
+  // The sample line did not fit the chosen positions, so the scan goes on
+  // with the Common Log Format positions (named by name); a front end that
+  // keeps the format choice should keep these positions too.
+  virtual void FormatFellBack(const std::string& /*name*/) {}
+  // The sample line fits no positions: "Error: Incorrect Log File Format.".
+  // Start() returns kFormatError right after.
+  virtual void FormatError(const std::string& /*message*/) {}
+};
+
+// "Line " position " of " maximum (no " of " part for a maximum below 0).
 std::string LineLabelText(int64_t position, int64_t maximum);
 
-// Where a scan takes its signature sets from (the shipped containers, or a
-// test's own lists).
-class SignatureStore {
- public:
-  virtual ~SignatureStore() = default;
-  // Appends the pattern lines, ending with the two built-in lines.
-  virtual void LoadPatterns(LineList& loadBuffer, LineList& patternSignatures) = 0;
-  // Appends the known-path index lines (hex "=1").
-  virtual void LoadKnownPaths(LineList& loadBuffer, LineList& knownPaths) = 0;
-  // Replaces the lines by the status texts (code=text).
-  virtual void ReadStatusTexts(LineList& statusTexts) = 0;
-  // Replaces the lines by the expression rules of the deep checks (none
-  // unless the store has them).
-  virtual void LoadExpressionRules(LineList& rules) { rules.Clear(); }
-};
-
-// The process-wide state the scan, the profiles and the windows share.
-struct SharedState {
-  LineList DefaultDocuments;   // lines of "Defdoc.cfg"
-  AlertList ResultLines;       // one alert per line of the results file
-  LineList ProfileLines;       // the last loaded profile
-  LineList LoadBuffer;         // scratch of the signature loaders
-  LineList KnownPaths;         // hex=1 index of known paths
-  LineList PatternSignatures;  // "pattern description" lines
-  LineList StatusTexts;        // code=text lines
-  SourceRegistry Sources;      // the sources list and SeenSources
-  FieldMap fieldMap;           // positions of the current format
-  std::string ProgDir;         // the program folder, ending in "/"
-  std::string logfmt = kCommonLogFormat;  // the current format's name
-  bool CancelRequested = false;
-};
+// "Attemped Attacks: " count.
+std::string AlertCounterText(size_t count);
 
 class ScanSession {
  public:
-  ScanSession(ScanHost& host, SignatureStore& store, Resolver& resolver);
+  // sink, store and resolver must outlive the session.
+  ScanSession(ScanSink& sink, SignatureStore& store, Resolver& resolver);
+  ScanSession(const ScanSession&) = delete;
+  ScanSession& operator=(const ScanSession&) = delete;
 
-  SharedState state;
-
-  // Start: scans the log at logPath (usevdb: with the known-path set).
-  // Returns at the end of the scan, completed or cancelled; a click while a
-  // scan runs (inside ProcessMessages) does nothing. Throws Error for the
-  // log's I/O errors, a missing "Defdoc.cfg", a malformed container.
-  void Button1Click(const std::string& logPath, bool usevdb);
-  // Stop: restores the idle controls and asks the running scan to end.
-  void Button2Click();
-  // The hidden loader buttons.
-  void LoadHSClick();
-  void LoadDBClick();
+  // Runs one scan to its end and says how it ended. A call while a scan runs
+  // (from inside the sink) does nothing and returns kCanceled. Throws Error,
+  // after PhaseChanged(kFailed), for the log's I/O errors ("File not found",
+  // ...), a missing "Defdoc.cfg" ("Cannot open file ...") and a malformed or
+  // missing container; what was found before the error stays.
+  ScanOutcome Start(const ScanRequest& request);
+  // Asks the running scan to end as canceled at its next line (or soon, in
+  // the count pass); no effect when none runs. Safe from any thread and
+  // from a signal handler.
+  void Stop() { cancelRequested_.store(true, std::memory_order_relaxed); }
 
   bool Scanning() const { return scanning_; }
+  // The alerts and the sources list of the last scan (or the running one).
+  const AlertList& Alerts() const { return alerts_; }
+  const SourceRegistry& Sources() const { return sources_; }
   // The number of the line being checked (1 for the first line read),
-  // counting on past the progress maximum; valid during a scan.
+  // counting on past the progress maximum; valid during and after a scan.
   int64_t LineNumber() const { return lineNumber_; }
-  // Threads that check lines ahead of the line loop (0: one per core). The
-  // alerts and every host call stay in line order whatever the number.
-  void SetThreads(unsigned threads) { threads_ = threads; }
-  // Whether the deep checks run after the line checks (on by default); off,
-  // a scan records exactly what the line checks alone record.
-  void SetDeepChecks(bool on) { deep_ = on; }
-  bool DeepChecksOn() const { return deep_; }
 
  private:
-  void Scan(const std::string& logPath, bool usevdb);
-  void RecordAlert(std::string_view line, std::string_view description, struct StatusLookup& status,
-                   bool deep = false);
+  ScanOutcome Run(const ScanRequest& request);
+  int64_t CountWhilePumping(const std::string& path, unsigned threads);
+  SinkReply RecordAlert(std::string_view line, std::string_view description, struct StatusLookup& status,
+                        const FieldMap& map, bool deep);
   void RegisterSource(const std::string& address);
-  unsigned Threads() const;
 
-  ScanHost& host_;
+  ScanSink& sink_;
   SignatureStore& store_;
   Resolver& resolver_;
   Resolver* lookups_ = nullptr;  // during a scan: resolver_, or lookups started ahead through it
+  AlertList alerts_;
+  SourceRegistry sources_;
   bool scanning_ = false;
+  std::atomic<bool> cancelRequested_{false};
   int64_t lineNumber_ = 0;
-  unsigned threads_ = 0;  // 0: as many as the machine has
-  bool deep_ = true;
 };
 
 }  // namespace tervane

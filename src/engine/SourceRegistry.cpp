@@ -28,7 +28,8 @@ std::string SystemResolver::ResolveHostName(const std::string& address) {
     return {};  // not an address: nothing to look up
   }
   char host[NI_MAXHOST];
-  if (getnameinfo(reinterpret_cast<sockaddr*>(&storage), length, host, sizeof host, nullptr, 0, NI_NAMEREQD) != 0)
+  if (getnameinfo(reinterpret_cast<sockaddr*>(&storage), length, host, sizeof host, nullptr, 0,
+                  NI_NAMEREQD) != 0)
     return {};
   return host;
 }
@@ -36,7 +37,6 @@ std::string SystemResolver::ResolveHostName(const std::string& address) {
 void SourceRegistry::Clear() {
   entries_.clear();
   order_.clear();
-  seen_.Clear();
   seenKeys_.clear();
 }
 
@@ -59,7 +59,6 @@ long SourceRegistry::Register(const std::string& address, Resolver& resolver) {
   if (seenKeys_.count(key)) return -1;
   std::string name = resolver.ResolveHostName(address);
   size_t position = AddEntry(name.empty() ? address : address + " - " + name);
-  seen_.Add(address + "=1");
   seenKeys_.insert(std::move(key));
   return static_cast<long>(position);
 }

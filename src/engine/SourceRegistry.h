@@ -38,7 +38,7 @@ class NoResolver : public Resolver {
 };
 
 // The sources list (sorted with CompareText, duplicates accepted) and the
-// store of addresses already seen.
+// addresses already seen (letter case ignored).
 class SourceRegistry {
  public:
   // Empties the list and the seen store.
@@ -56,8 +56,6 @@ class SourceRegistry {
   const std::string& Entry(size_t position) const { return entries_[order_[position]].text; }
   // The count label: "N IP address(es)".
   std::string CountLabel() const;
-  // address "=1" per registered address, in order of registration.
-  const LineList& SeenSources() const { return seen_; }
   // The entries in list order, each followed by CR LF: the address-list file.
   std::string ToBytes() const;
   void SaveToFile(const std::string& path) const;
@@ -68,8 +66,7 @@ class SourceRegistry {
     std::string key;  // CollationKey(text)
   };
   std::vector<Entry_> entries_;
-  std::vector<uint32_t> order_;  // indices into entries_, in list order
-  LineList seen_;
+  std::vector<uint32_t> order_;               // indices into entries_, in list order
   std::unordered_set<std::string> seenKeys_;  // ASCII-lower-cased addresses
 };
 

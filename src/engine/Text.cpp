@@ -1,10 +1,15 @@
 #include "engine/Text.h"
 
+#include <fcntl.h>
 #include <langinfo.h>
 #include <locale.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <wctype.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -170,10 +175,14 @@ int32_t StrToInt(std::string_view text) {
   for (; i < text.size(); ++i) {
     char c = text[i];
     int digit;
-    if (c >= '0' && c <= '9') digit = c - '0';
-    else if (hex && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-    else if (hex && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-    else throw fail();
+    if (c >= '0' && c <= '9')
+      digit = c - '0';
+    else if (hex && c >= 'a' && c <= 'f')
+      digit = c - 'a' + 10;
+    else if (hex && c >= 'A' && c <= 'F')
+      digit = c - 'A' + 10;
+    else
+      throw fail();
     value = value * (hex ? 16 : 10) + digit;
     if (value > limit) throw fail();
   }
@@ -255,13 +264,71 @@ std::string ReadWholeFile(const std::string& path) {
   return bytes;
 }
 
+namespace {
+
+// The process's file-creation mask, read without changing it (umask() can
+// only be read by setting it, which races with other threads creating files).
+mode_t ProcessUmask() {
+  FilePtr status(std::fopen("/proc/self/status", "r"));
+  char line[256];
+  while (status && std::fgets(line, sizeof line, status.get()))
+    if (std::strncmp(line, "Umask:", 6) == 0) return static_cast<mode_t>(std::strtoul(line + 6, nullptr, 8));
+  return 022;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+}  // namespace
+
 void WriteWholeFile(const std::string& path, std::string_view bytes) {
-  FilePtr file(std::fopen(path.c_str(), "wb"));
-  if (!file) throw CannotCreateFile(path);
-  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size())
+  // A device or a pipe (/dev/stdout, a FIFO) is written in place; a regular
+  // file is replaced whole, through a link to it if path is one.
+  struct stat info {};
+  std::string target = path;
+  if (::stat(path.c_str(), &info) == 0) {
+    if (!S_ISREG(info.st_mode)) {
+      const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+      if (fd < 0) throw CannotCreateFile(path);
+      const bool written = WriteAll(fd, bytes);
+      if (::close(fd) != 0 || !written) throw StreamWriteError();
+      return;
+    }
+    if (char* resolved = ::realpath(path.c_str(), nullptr)) {
+      target = resolved;
+      std::free(resolved);
+    }
+  }
+  ReplaceFile(target, bytes,
+              ::stat(target.c_str(), &info) == 0 ? static_cast<unsigned>(info.st_mode & 07777)
+                                                 : 0666 & ~ProcessUmask());
+}
+
+void ReplaceFile(const std::string& path, std::string_view bytes, unsigned mode) {
+  std::string temp = path + ".XXXXXX";
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) throw CannotCreateFile(path);
+  ::fchmod(fd, static_cast<mode_t>(mode));
+  const bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+  if (::close(fd) != 0 || !written) {
+    ::unlink(temp.c_str());
     throw StreamWriteError();
-  if (std::fflush(file.get()) != 0) throw StreamWriteError();
-  if (std::fclose(file.release()) != 0) throw StreamWriteError();
+  }
+  if (std::rename(temp.c_str(), path.c_str()) != 0) {
+    ::unlink(temp.c_str());
+    throw CannotCreateFile(path);
+  }
+}
+
+void ReplaceFile(const std::string& path, std::string_view bytes) {
+  ReplaceFile(path, bytes, 0666 & ~ProcessUmask());
 }
 
 }  // namespace tervane

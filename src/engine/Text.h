@@ -12,10 +12,17 @@
 namespace tervane {
 
 // Every failure the core reports. what() is the text the front ends show
-// (see DisplayErrorText), e.g. "Cannot open file /x/Defdoc.cfg".
+// (see DisplayErrorText), e.g. "Cannot open file /x/Defdoc.cfg". File() names
+// the file the error is about when the text does not ("Invalid file
+// format." of a container); empty otherwise.
 class Error : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+  Error(const std::string& text, std::string file) : std::runtime_error(text), file_(std::move(file)) {}
+  const std::string& File() const { return file_; }
+
+ private:
+  std::string file_;
 };
 
 Error CannotOpenFile(std::string_view path);    // "Cannot open file %s"
@@ -87,8 +94,16 @@ class LineList {
   std::vector<std::string> lines_;
 };
 
-// Writes bytes to a file, replacing it. Throws CannotCreateFile, StreamWriteError.
+// Writes bytes to a file, replacing it whole: the bytes go to a temporary
+// file beside it that is renamed over it once complete, so a full disk or a
+// killed process never leaves a partial file (an existing file keeps its
+// mode; a link is followed). A device or a pipe is written in place. Throws
+// CannotCreateFile, StreamWriteError; the old file is then unchanged.
 void WriteWholeFile(const std::string& path, std::string_view bytes);
+// The replacing step of WriteWholeFile for a path that is a regular file or
+// none, with the new file's mode (default: 0666 less the process's umask).
+void ReplaceFile(const std::string& path, std::string_view bytes);
+void ReplaceFile(const std::string& path, std::string_view bytes, unsigned mode);
 // Reads a whole file. Throws CannotOpenFile, StreamReadError.
 std::string ReadWholeFile(const std::string& path);
 

@@ -34,20 +34,6 @@ struct DirCloser {
 
 }  // namespace
 
-std::string ProgramFolder() {
-  std::string buffer(4096, '\0');
-  for (;;) {
-    ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
-    if (n < 0) throw Error("Cannot find the program folder: /proc/self/exe cannot be read");
-    if (static_cast<size_t>(n) < buffer.size()) {
-      buffer.resize(static_cast<size_t>(n));
-      break;
-    }
-    buffer.resize(buffer.size() * 2);
-  }
-  return buffer.substr(0, buffer.rfind('/') + 1);
-}
-
 std::optional<std::string> ProfileNameFromPath(const std::string& fileFound, const std::string& fileMask) {
   if (fileMask != kProfileMask) return std::nullopt;
   const size_t slash = fileFound.rfind('/');
@@ -97,10 +83,10 @@ std::optional<std::string> FindProfileFile(const std::string& programDir, const 
   return confDir + *best;
 }
 
-void LoadProfile(const std::string& programDir, const std::string& entryText, LineList& profileLines,
-                 FieldMap& fieldMap) {
+void LoadProfile(const std::string& programDir, const std::string& entryText, FieldMap& fieldMap) {
   const std::optional<std::string> path = FindProfileFile(programDir, entryText);
   if (!path) return;
+  LineList profileLines;
   profileLines.LoadFromFile(*path);
   // Each position is stored before the next key is read, so a faulty value
   // leaves the earlier positions updated.

@@ -7,7 +7,7 @@
 // occurrence wins, values in StrToInt form). The built-in default, "Common
 // Log Format", needs no file.
 //
-// Typical start-up: ProgramFolder(), then DiscoverProfiles() for the choice
+// Typical start-up: ProgramFolder() (engine/ProgramFolder.h), then DiscoverProfiles() for the choice
 // list; when the operator picks an entry, set the current format name and
 // call LoadProfile().
 #pragma once
@@ -21,10 +21,6 @@
 #include "engine/Text.h"
 
 namespace tervane {
-
-// The running program's folder ending in "/", from /proc/self/exe.
-// Throws Error when the link cannot be read (e.g. no /proc mounted).
-std::string ProgramFolder();
 
 // The choice-list entry for a file the profile walk found: the file name
 // (after the last "/") with every occurrence of its own extension (from its
@@ -48,18 +44,17 @@ std::vector<std::string> DiscoverProfiles(const std::string& programDir,
 // case (the first in byte order when several do).
 std::optional<std::string> FindProfileFile(const std::string& programDir, const std::string& entryText);
 
-// Loads the profile of a choice entry into profileLines and fieldMap. The
+// Loads the positions of a choice entry's profile into fieldMap. The
 // caller sets the current format name first (it changes whatever happens).
 // - No profile file (see FindProfileFile): nothing changes.
 // - The file cannot be read: throws Error("Cannot open file <path>");
-//   profileLines and fieldMap are unchanged.
-// - Otherwise profileLines is replaced by the file's lines, then for each key
+//   fieldMap is unchanged.
+// - Otherwise, for each key
 //   in the order date, time, ip, method, request, version, status the value
 //   is converted with StrToInt and stored at once. A missing key, an empty
 //   or a malformed value throws Error("'<value>' is not a valid integer
 //   value"): the positions before it keep their new values, it and those
 //   after it keep their old ones. Every int32 value is stored as it is.
-void LoadProfile(const std::string& programDir, const std::string& entryText, LineList& profileLines,
-                 FieldMap& fieldMap);
+void LoadProfile(const std::string& programDir, const std::string& entryText, FieldMap& fieldMap);
 
 }  // namespace tervane

@@ -6,12 +6,12 @@
 
 namespace tervane {
 
-void ContainerSignatureStore::LoadPatterns(LineList& loadBuffer, LineList& patternSignatures) {
-  LoadHSClick(programDir_, LoadContainerKeys(programDir_), loadBuffer, patternSignatures);
+void ContainerSignatureStore::LoadPatterns(LineList& patterns) {
+  LoadPatternSignatures(programDir_, LoadContainerKeys(programDir_), patterns);
 }
 
-void ContainerSignatureStore::LoadKnownPaths(LineList& loadBuffer, LineList& knownPaths) {
-  LoadDBClick(programDir_, LoadContainerKeys(programDir_), loadBuffer, knownPaths);
+void ContainerSignatureStore::LoadKnownPaths(PathSet& paths) {
+  LoadKnownPathSignatures(programDir_, LoadContainerKeys(programDir_), paths);
 }
 
 void ContainerSignatureStore::ReadStatusTexts(LineList& statusTexts) {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "engine/ScanSession.h"
+#include "engine/SignatureStore.h"
 
 namespace tervane {
 
@@ -14,8 +14,8 @@ class ContainerSignatureStore : public SignatureStore {
  public:
   explicit ContainerSignatureStore(std::string programDir) : programDir_(std::move(programDir)) {}
 
-  void LoadPatterns(LineList& loadBuffer, LineList& patternSignatures) override;
-  void LoadKnownPaths(LineList& loadBuffer, LineList& knownPaths) override;
+  void LoadPatterns(LineList& patterns) override;
+  void LoadKnownPaths(PathSet& paths) override;
   void ReadStatusTexts(LineList& statusTexts) override;
   void LoadExpressionRules(LineList& rules) override;
 

@@ -66,14 +66,11 @@ void ScrambleBytes(char* buffer, size_t count, std::string_view key) {
   }
 }
 
-TDataFile::TDataFile(const std::string& path, const std::string& defaultKey) : FKey(defaultKey), FFileName(path) {
-  // Read-only on purpose: a container installed read-only must still load.
+TDataFile::TDataFile(const std::string& path, const std::string& defaultKey)
+    : FKey(defaultKey), FFileName(path) {
+  // Read-only on purpose: a container installed read-only must still load,
+  // and reading never creates a file (a missing container is an error).
   fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0 && errno == ENOENT) {
-    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd_ < 0 && errno == EEXIST) fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);  // created meanwhile
-    if (fd_ < 0) throw CannotCreateFile(path);
-  }
   if (fd_ < 0) throw CannotOpenFile(path);
   struct stat st;
   if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -124,13 +121,13 @@ bool TDataFile::NextHeader(TEntryHeader& header) {
   if (ReadAt(pos_, raw, sizeof raw) < sizeof raw) return false;
   ScrambleBuffer(raw, sizeof raw);
   header = TEntryHeader::Decode(raw);
-  if (header.Tag != kEntryTag) throw InvalidFileFormat();
+  if (header.Tag != kEntryTag) throw Error(InvalidFileFormat().what(), FFileName);
   pos_ += kEntryHeaderSize;
   if (pos_ > length_) length_ = DataLength();  // the file grew since the lookup began
   // A payload that would run past the end, or backwards, can only come from
   // a damaged or foreign file; walking on would loop or deliver unread bytes.
   if (header.DataSize < 0 || pos_ > length_ || static_cast<uint64_t>(header.DataSize) > length_ - pos_)
-    throw InvalidFileFormat();
+    throw Error(InvalidFileFormat().what(), FFileName);
   return true;
 }
 
@@ -154,7 +151,8 @@ int32_t TDataFile::ReadEntry(std::string_view name, std::string_view secondName,
   if (!FindEntry(name, secondName, header)) return -1;
   std::string buffer(static_cast<size_t>(header.DataSize), '\0');
   // The file may have shrunk since the size was taken.
-  if (ReadAt(pos_, buffer.data(), buffer.size()) != buffer.size()) throw InvalidFileFormat();
+  if (ReadAt(pos_, buffer.data(), buffer.size()) != buffer.size())
+    throw Error(InvalidFileFormat().what(), FFileName);
   ScrambleBuffer(buffer.data(), buffer.size());
   memoryStream = std::move(buffer);
   return header.DataSize;

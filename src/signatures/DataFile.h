@@ -66,10 +66,10 @@ struct ContainerBytes {
 // container. A failed lookup leaves the reader usable.
 class TDataFile {
  public:
-  // Opens the container at path for reading only. A missing file is created
-  // empty (every lookup then finds nothing). FKey starts as defaultKey.
-  // Throws CannotOpenFile (exists but cannot be read, or is not a regular
-  // file) or CannotCreateFile (missing and cannot be created).
+  // Opens the container at path for reading only; FKey starts as
+  // defaultKey. Throws CannotOpenFile when it is missing, cannot be read or
+  // is not a regular file. Never creates a file. The reading methods' errors
+  // name the container in Error::File().
   TDataFile(const std::string& path, const std::string& defaultKey);
   // Reads the given bytes as a container; FFileName stays empty.
   TDataFile(ContainerBytes content, const std::string& defaultKey);

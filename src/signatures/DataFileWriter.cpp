@@ -1,13 +1,7 @@
 #include "signatures/DataFileWriter.h"
 
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <ostream>
 
@@ -65,28 +59,6 @@ void TDataFileWriter::WriteTo(std::ostream& out) const {
   if (!out) throw StreamWriteError();
 }
 
-void TDataFileWriter::SaveToFile(const std::string& path) const {
-  std::string temp = path + ".XXXXXX";
-  int fd = ::mkstemp(temp.data());
-  if (fd < 0) throw CannotCreateFile(path);
-  // mkstemp makes the file private; a container is meant to be read by all.
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
-  ::close(fd);
-  try {
-    {
-      std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-      if (!out) throw CannotCreateFile(path);
-      WriteTo(out);
-      out.close();
-      if (!out) throw StreamWriteError();
-    }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) throw CannotCreateFile(path);
-  } catch (...) {
-    std::remove(temp.c_str());
-    throw;
-  }
-}
+void TDataFileWriter::SaveToFile(const std::string& path) const { ReplaceFile(path, Bytes()); }
 
 }  // namespace tervane

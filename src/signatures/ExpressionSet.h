@@ -15,9 +15,8 @@ inline constexpr char kExpressionEntry[] = "expressions.txt";
 
 // Replaces rules by the lines of "expressions.txt" in the pattern container
 // "Vorlish.dat" of programDir (ending in "/"), read with the pattern key;
-// empty when the entry is missing. A missing container is created empty, as
-// the pattern loader does. Throws the reader's errors ("Cannot open file
-// %s", "Invalid file format.").
+// empty when the entry is missing. Throws the reader's errors (a missing or
+// unreadable container, "Invalid file format.").
 void LoadExpressionLines(const std::string& programDir, const ContainerKeys& keys, LineList& rules);
 
 }  // namespace tervane

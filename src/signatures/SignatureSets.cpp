@@ -1,44 +1,55 @@
 #include "signatures/SignatureSets.h"
 
+#include <algorithm>
+
 #include "engine/FieldToolkit.h"
 #include "signatures/DataFile.h"
+#include "signatures/ExpressionSet.h"
 
 namespace tervane {
 
 namespace {
 
-// Appends the lines of each entry, in order, to target (through loadBuffer);
-// the reader is released on every way out.
-template <size_t N>
-void AppendEntries(const std::string& path, const ContainerKeys& keys, const std::string& key,
-                   const std::array<std::string_view, N>& entries, LineList& loadBuffer, LineList& target) {
+// Calls take(lines) for each entry's lines, in table order.
+template <size_t N, typename Take>
+void ForEachEntry(const std::string& path, const ContainerKeys& keys, const std::string& key,
+                  const std::array<std::string_view, N>& entries, Take take) {
   TDataFile container(path, keys.defaultKey);
   container.SetKey(key);
+  LineList lines;
   for (std::string_view entry : entries) {
-    container.ReadEntryLines(entry, kEntrySecondName, loadBuffer);
-    target.AddAll(loadBuffer);
+    container.ReadEntryLines(entry, kEntrySecondName, lines);
+    take(lines);
   }
+}
+
+template <size_t N>
+bool Lists(const std::array<std::string_view, N>& entries, std::string_view name) {
+  return std::find(entries.begin(), entries.end(), name) != entries.end();
 }
 
 }  // namespace
 
-void LoadHSClick(const std::string& programDir, const ContainerKeys& keys, LineList& loadBuffer,
-                 LineList& patternSignatures) {
-  AppendEntries(programDir + kPatternContainerName, keys, keys.pattern, kPatternEntries, loadBuffer,
-                patternSignatures);
-  for (std::string_view line : kBuiltInPatternLines) patternSignatures.Add(std::string(line));
+bool ScanReadsEntry(std::string_view containerName, std::string_view entry) {
+  if (containerName == kPatternContainerName)
+    return Lists(kPatternEntries, entry) || entry == kExpressionEntry;
+  if (containerName == kKnownContainerName)
+    return Lists(kKnownPathEntries, entry) || entry == kStatusTextsEntry;
+  return false;
 }
 
-void LoadDBClick(const std::string& programDir, const ContainerKeys& keys, LineList& loadBuffer,
-                 LineList& knownPaths) {
-  AppendEntries(programDir + kKnownContainerName, keys, keys.known, kKnownPathEntries, loadBuffer, knownPaths);
-  loadBuffer.Clear();
-  loadBuffer.AddAll(knownPaths);
-  knownPaths.Clear();
-  for (const std::string& line : loadBuffer.Lines()) {
-    if (ExtractFieldView(line, ' ', 3) == "*") continue;
-    knownPaths.Add(HexEncode(ExtractFieldView(line, ' ', 1)) + "=1");
-  }
+void LoadPatternSignatures(const std::string& programDir, const ContainerKeys& keys, LineList& patterns) {
+  ForEachEntry(programDir + kPatternContainerName, keys, keys.pattern, kPatternEntries,
+               [&](const LineList& lines) { patterns.AddAll(lines); });
+  for (std::string_view line : kBuiltInPatternLines) patterns.Add(std::string(line));
+}
+
+void LoadKnownPathSignatures(const std::string& programDir, const ContainerKeys& keys, PathSet& paths) {
+  ForEachEntry(programDir + kKnownContainerName, keys, keys.known, kKnownPathEntries,
+               [&](const LineList& lines) {
+                 for (const std::string& line : lines.Lines())
+                   if (ExtractFieldView(line, ' ', 3) != "*") paths.Insert(ExtractFieldView(line, ' ', 1));
+               });
 }
 
 void ReadStatusTexts(const std::string& programDir, const ContainerKeys& keys, LineList& statusTexts) {

@@ -83,7 +83,7 @@ MainWindow::MainWindow(std::string programDir, SignatureStore& store, Resolver& 
       programDir_(std::move(programDir)),
       dialogs_(dialogs),
       session_(*this, store, resolver),
-      report_(std::make_unique<ReportModel>(session_.state.ResultLines)) {
+      report_(std::make_unique<ReportModel>(session_.Alerts())) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(Latin(kMainCaption));
   setWindowIcon(ProgramIcon());
@@ -119,28 +119,6 @@ MainWindow::MainWindow(std::string programDir, SignatureStore& store, Resolver& 
   header->setStretchLastSection(false);
   for (int c = 0; c < ReportModel::kColumns; ++c) ListView1->setColumnWidth(c, kReportColumns[c].width);
   connect(header, &QHeaderView::sectionClicked, this, &MainWindow::ListView1ColumnClick);
-
-  // Hidden carriers of shared state and of the two loaders.
-  ProgDirEdit = Named(new QLineEdit(this), "ProgDirEdit");
-  ProgDirEdit->hide();
-  LoadDB = Named(new QPushButton(QStringLiteral("LoadDB"), this), "LoadDB");
-  LoadHS = Named(new QPushButton(QStringLiteral("LoadHS"), this), "LoadHS");
-  LoadDB->hide();
-  LoadHS->hide();
-  connect(LoadDB, &QPushButton::clicked, this, [this] {
-    try {
-      session_.LoadDBClick();
-    } catch (const std::exception& e) {
-      ShowError(e.what());
-    }
-  });
-  connect(LoadHS, &QPushButton::clicked, this, [this] {
-    try {
-      session_.LoadHSClick();
-    } catch (const std::exception& e) {
-      ShowError(e.what());
-    }
-  });
 
   // Tab order: Stop, Start, the format choice, the check box, the report.
   setTabOrder(Button2, Button1);
@@ -288,9 +266,7 @@ void MainWindow::CreateStatusBar() {
 }
 
 void MainWindow::FormCreate() {
-  session_.state.ProgDir = programDir_;
-  session_.state.fieldMap = FieldMap::CommonLogFormat();
-  ProgDirEdit->setText(QFile::decodeName(programDir_.c_str()));
+  fieldMap_ = FieldMap::CommonLogFormat();
   Line->clear();
   ComboBox1->clear();
   ComboBox1->setEditText(Latin(kCommonLogFormat));
@@ -330,7 +306,7 @@ void MainWindow::SaveAs1Click() {
   const QString path = dialogs_.SaveFileName(this, {Latin(kResultsFilter), Latin(kResultsSuffix)});
   if (path.isEmpty()) return;
   try {
-    session_.state.ResultLines.SaveToFile(QFile::encodeName(path).toStdString());
+    session_.Alerts().SaveToFile(QFile::encodeName(path).toStdString());
   } catch (const std::exception& e) {
     ShowError(e.what());
   }
@@ -362,7 +338,14 @@ void MainWindow::Button1Click() {
   // The worker reads the alert list, which the scan is about to empty.
   report_->StopPrecompute();
   try {
-    session_.Button1Click(QFile::encodeName(logFileName_).toStdString(), usevdb->isChecked());
+    ScanRequest request;
+    request.logPath = QFile::encodeName(logFileName_).toStdString();
+    request.fieldMap = fieldMap_;
+    request.formatName = formatName_;
+    request.knownPaths = usevdb->isChecked();
+    request.programFolder = programDir_;
+    request.threads = threads_;
+    session_.Start(request);
     SyncView();
   } catch (const std::exception& e) {
     ShowError(e.what());
@@ -378,7 +361,8 @@ void MainWindow::Button1Click() {
 }
 
 void MainWindow::Button2Click() {
-  session_.Button2Click();
+  session_.Stop();
+  StopAction();
   // The scan's next call of ProcessMessages (after "Canceled.") runs events.
   pumpCountdown_ = 1;
   lastPump_ = {};
@@ -388,10 +372,10 @@ void MainWindow::ComboBox1Change() {
   const std::string entry = selectedEntry_ >= 0 && selectedEntry_ < ComboBox1->count()
                                 ? QString(ComboBox1->itemText(selectedEntry_)).toLocal8Bit().toStdString()
                                 : std::string();
-  session_.state.logfmt = entry;
+  formatName_ = entry;
   logfmt->setText(Local(entry));
   try {
-    LoadProfile(programDir_, entry, session_.state.ProfileLines, session_.state.fieldMap);
+    LoadProfile(programDir_, entry, fieldMap_);
   } catch (const std::exception& e) {
     ShowError(e.what());
   }
@@ -432,35 +416,62 @@ void MainWindow::SyncView() {
     Line->setText(Local(LineLabelText(progressPosition_, progressMaximum_)));
 }
 
-void MainWindow::Pump() {
+void MainWindow::RunEvents() {
   SyncView();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   lastPump_ = std::chrono::steady_clock::now();
 }
 
-void MainWindow::ProcessMessages() {
-  if (--pumpCountdown_ > 0) return;
+SinkReply MainWindow::Pump() {
+  if (--pumpCountdown_ > 0) return SinkReply::kContinue;
   pumpCountdown_ = kPumpCheckCalls;
-  if (std::chrono::steady_clock::now() - lastPump_ >= kPumpInterval) Pump();
+  if (std::chrono::steady_clock::now() - lastPump_ >= kPumpInterval) RunEvents();
+  return SinkReply::kContinue;
 }
 
 // The scan waits for input (a slow disk): nothing else is using the time.
-void MainWindow::ProcessMessagesWhileWaiting() { Pump(); }
-
-void MainWindow::SetStatusText(int panel, const std::string& text) {
-  if (panel == 0 || panel == 1) statusTexts_[panel] = text;
+SinkReply MainWindow::PumpWhileWaiting() {
+  RunEvents();
+  return SinkReply::kContinue;
 }
 
-void MainWindow::SetProgressMaximum(int64_t maximum) { progressMaximum_ = maximum; }
+void MainWindow::SetStatusText(int panel, std::string_view text) { statusTexts_[panel] = std::string(text); }
 
-void MainWindow::SetProgressPosition(int64_t position) {
+void MainWindow::PhaseChanged(ScanPhase phase) {
+  switch (phase) {
+    case ScanPhase::kCompiling:
+      SetStatusText(0, AlertCounterText(0));
+      break;
+    case ScanPhase::kCounting:
+      SetScanControls(true);
+      break;
+    case ScanPhase::kDone:
+      SetScanControls(false);
+      break;
+    default:
+      break;
+  }
+  if (std::string_view text = PhaseText(phase); !text.empty()) SetStatusText(1, text);
+  if (phase == ScanPhase::kDone && session_.Sources().Count() > 0) rxipdsClick();
+}
+
+void MainWindow::Progress(int64_t position, int64_t maximum) {
   progressPosition_ = position;
-  if (position > 0) lineShown_ = true;
+  if (position == 0) return;  // the reset at Start: the maximum stays until lines come
+  progressMaximum_ = maximum;
+  lineShown_ = true;
 }
 
-void MainWindow::ClearLineLabel() {
+void MainWindow::AlertsCleared() {
   lineShown_ = false;
   Line->clear();
+  report_->Reset();
+}
+
+SinkReply MainWindow::AlertRecorded(const Alert& alert) {
+  // Rows are appended in batches by SyncView.
+  SetStatusText(0, AlertCounterText(alert.index + 1));
+  return SinkReply::kContinue;
 }
 
 void MainWindow::SetScanControls(bool scanning) {
@@ -473,33 +484,36 @@ void MainWindow::SetScanControls(bool scanning) {
     control->setEnabled(!scanning);
 }
 
-void MainWindow::ShowMessage(const std::string& text) {
-  SyncView();
-  dialogs_.ShowMessage(this, Latin(kAppTitle), Local(text));
+void MainWindow::StopAction() {
+  SetScanControls(false);
+  if (session_.Sources().Count() > 0) rxipdsClick();
 }
 
-void MainWindow::ShowSourcesWindow() { rxipdsClick(); }
+void MainWindow::FormatError(const std::string& message) {
+  SyncView();
+  dialogs_.ShowMessage(this, Latin(kAppTitle), Local(message));
+  StopAction();
+  SetStatusText(1, PhaseText(ScanPhase::kCanceled));
+}
 
-void MainWindow::FormatNameChanged(const std::string& name) {
+void MainWindow::FormatFellBack(const std::string& name) {
+  formatName_ = name;
+  fieldMap_ = FieldMap::CommonLogFormat();
   const QSignalBlocker block(ComboBox1);
   ComboBox1->setEditText(Local(name));
   logfmt->setText(Local(name));
 }
 
-void MainWindow::ReportCleared() { report_->Reset(); }
-
-void MainWindow::AlertRecorded(size_t) {}  // rows are appended in batches by SyncView
-
 void MainWindow::SourcesCleared() {
-  if (form2_) form2_->SourcesCleared();
+  if (!form2_) return;
+  form2_->SourcesCleared();
+  form2_->SetSourcesLabel(Local(session_.Sources().CountLabel()));
 }
 
-void MainWindow::SourceAdded(size_t position) {
-  if (form2_) form2_->SourceAdded(position);
-}
-
-void MainWindow::SetSourcesLabel(const std::string& text) {
-  if (form2_) form2_->SetSourcesLabel(Local(text));
+void MainWindow::SourceAdded(size_t position, const std::string& entry) {
+  if (!form2_) return;
+  form2_->SourceAdded(position, entry);
+  form2_->SetSourcesLabel(Local(session_.Sources().CountLabel()));
 }
 
 }  // namespace tervane::ui

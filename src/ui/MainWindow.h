@@ -1,6 +1,6 @@
 // The main window (Form1): the operator's controls, the report, the status
-// bar and the menu, and the host of the scan, which runs inside the Start
-// handler on this thread and reports through the ScanHost methods.
+// bar and the menu, and the sink of the scan, which runs inside the Start
+// handler on this thread and reports through the ScanSink methods.
 //
 // Controls carry their designer names as object names (Button1, ListView1,
 // usevdb, rxipds, ComboBox1, Line, StatusBar1, ...); tests find them so.
@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/ScanSession.h"
 
@@ -19,7 +20,6 @@ class QAction;
 class QCheckBox;
 class QComboBox;
 class QLabel;
-class QLineEdit;
 class QMenu;
 class QProgressBar;
 class QPushButton;
@@ -33,7 +33,7 @@ class ReportModel;
 class SourcesWindow;
 class UserDialogs;
 
-class MainWindow : public QMainWindow, private ScanHost {
+class MainWindow : public QMainWindow, private ScanSink {
   Q_OBJECT
 
  public:
@@ -48,7 +48,12 @@ class MainWindow : public QMainWindow, private ScanHost {
   // The sources and credits windows, created after this one.
   void AttachWindows(SourcesWindow* form2, CreditsWindow* form3);
 
-  ScanSession& Session() { return session_; }
+  const ScanSession& Session() const { return session_; }
+  // The current format's name (the hidden label logfmt) and positions.
+  const std::string& FormatName() const { return formatName_; }
+  const FieldMap& FieldPositions() const { return fieldMap_; }
+  // Checking threads of the next scans (0: one per core).
+  void SetThreads(unsigned threads) { threads_ = threads; }
   ReportModel& Report() { return *report_; }
   // The chosen log (the open dialog's file name), empty before the first choice.
   const QString& LogFileName() const { return logFileName_; }
@@ -84,28 +89,36 @@ class MainWindow : public QMainWindow, private ScanHost {
   // Pushes what the scan stored (rows, progress, Line label, status texts)
   // into the widgets.
   void SyncView();
-  void Pump();
+  // Brings the widgets up to date and runs the pending events once.
+  void RunEvents();
 
-  // ScanHost
-  void ProcessMessages() override;
-  void ProcessMessagesWhileWaiting() override;
-  void SetStatusText(int panel, const std::string& text) override;
-  void SetProgressMaximum(int64_t maximum) override;
-  void SetProgressPosition(int64_t position) override;
-  void ClearLineLabel() override;
-  void SetScanControls(bool scanning) override;
-  void ShowMessage(const std::string& text) override;
-  void ShowSourcesWindow() override;
-  void FormatNameChanged(const std::string& name) override;
-  void ReportCleared() override;
-  void AlertRecorded(size_t index) override;
+  // Switches the controls between the scanning state (Start, the Log menu,
+  // the tool buttons, the check box, the format label and choice disabled;
+  // Stop enabled) and the idle state (the reverse).
+  void SetScanControls(bool scanning);
+  // Stop's part that the format error shares: idle controls, and the sources
+  // window when it lists anything.
+  void StopAction();
+  void SetStatusText(int panel, std::string_view text);
+
+  // ScanSink
+  SinkReply Pump() override;
+  SinkReply PumpWhileWaiting() override;
+  void PhaseChanged(ScanPhase phase) override;
+  void Progress(int64_t position, int64_t maximum) override;
+  void AlertsCleared() override;
+  SinkReply AlertRecorded(const Alert& alert) override;
   void SourcesCleared() override;
-  void SourceAdded(size_t position) override;
-  void SetSourcesLabel(const std::string& text) override;
+  void SourceAdded(size_t position, const std::string& entry) override;
+  void FormatFellBack(const std::string& name) override;
+  void FormatError(const std::string& message) override;
 
   std::string programDir_;
   UserDialogs& dialogs_;
   ScanSession session_;
+  std::string formatName_ = kCommonLogFormat;
+  FieldMap fieldMap_;
+  unsigned threads_ = 0;
   std::unique_ptr<ReportModel> report_;
   SourcesWindow* form2_ = nullptr;
   CreditsWindow* form3_ = nullptr;
@@ -142,9 +155,6 @@ class MainWindow : public QMainWindow, private ScanHost {
   QLabel* Filelabel = nullptr;
   QPushButton* Button1 = nullptr;
   QPushButton* Button2 = nullptr;
-  QLineEdit* ProgDirEdit = nullptr;
-  QPushButton* LoadDB = nullptr;
-  QPushButton* LoadHS = nullptr;
   QWidget* Panel1 = nullptr;
   QLabel* statusPanels_[2] = {nullptr, nullptr};
 };

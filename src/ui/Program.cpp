@@ -8,9 +8,7 @@ namespace tervane::ui {
 
 Program::Program(const std::string& programDir, SignatureStore& store, Resolver& resolver,
                  UserDialogs& dialogs)
-    : form1(programDir, store, resolver, dialogs),
-      form2(form1.Session().state.Sources, dialogs),
-      form3(dialogs) {
+    : form1(programDir, store, resolver, dialogs), form2(form1.Session().Sources(), dialogs), form3(dialogs) {
   form1.AttachWindows(&form2, &form3);
 }
 

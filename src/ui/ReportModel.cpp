@@ -283,9 +283,4 @@ void ReportModel::Sort(int column, bool ascending) {
   emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
-int ReportModel::CompareRows(int row1, int row2, int column) const {
-  const int result = CompareText(alerts_.Cells(AlertAt(row1))[column], alerts_.Cells(AlertAt(row2))[column]);
-  return sortAscending_ ? result : -result;
-}
-
 }  // namespace tervane::ui

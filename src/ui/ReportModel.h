@@ -41,12 +41,9 @@ class ReportModel : public QAbstractTableModel {
   // A click on column c: the same column as last time inverts the direction,
   // another column keeps it; then sorts by c.
   void ColumnClick(int column);
-  // Reorders the rows by column in the given direction (CompareRows order);
-  // rows that compare equal keep their relative order.
+  // Reorders the rows by column in the given direction (CompareText of the
+  // cells); rows that compare equal keep their relative order.
   void Sort(int column, bool ascending);
-  // The order of two rows by the cells of column: CompareText of the cells,
-  // negated when the sort state is descending.
-  int CompareRows(int row1, int row2, int column) const;
 
   // Computes the sort order of every column not sorted yet on a worker
   // thread, so that the first click on a big report's header costs no more

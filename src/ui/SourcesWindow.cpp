@@ -43,8 +43,7 @@ SourcesWindow::SourcesWindow(const SourceRegistry& sources, UserDialogs& dialogs
 
 void SourcesWindow::SourcesCleared() { ListBox1->clear(); }
 
-void SourcesWindow::SourceAdded(size_t position) {
-  const std::string& entry = sources_.Entry(position);
+void SourcesWindow::SourceAdded(size_t position, const std::string& entry) {
   ListBox1->insertItem(static_cast<int>(position),
                        QString::fromLocal8Bit(entry.data(), qsizetype(entry.size())));
 }

@@ -23,7 +23,7 @@ class SourcesWindow : public SmallWindow {
 
   // Mirrors of the registry, called by the main window as the scan reports.
   void SourcesCleared();
-  void SourceAdded(size_t position);
+  void SourceAdded(size_t position, const std::string& entry);
   void SetSourcesLabel(const QString& text);
 
   // ipsave: asks for a file, writes the list to it, hides the window.

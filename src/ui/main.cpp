@@ -5,8 +5,8 @@
 #include <QFile>
 #include <exception>
 
+#include "engine/ProgramFolder.h"
 #include "engine/SourceRegistry.h"
-#include "profiles/FormatProfiles.h"
 #include "signatures/ContainerStore.h"
 #include "ui/Program.h"
 #include "ui/UserDialogs.h"

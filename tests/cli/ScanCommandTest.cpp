@@ -9,8 +9,8 @@
 
 #include "cli/ScanCommand.h"
 #include "engine/Text.h"
-#include "support/Process.h"
 #include "support/LogLines.h"
+#include "support/Process.h"
 #include "support/ProgramFolder.h"
 
 namespace tervane {
@@ -33,17 +33,21 @@ class ScanCommandTest : public ::testing::Test {
 };
 
 TEST_F(ScanCommandTest, PrintsResultLinesAndWritesBothFiles) {
-  std::string log = program.Write("access.log", Clf("192.0.2.9", "/a/../b") + "\n" + Clf("10.0.0.1", "/fine") +
-                                                    "\r\n" + Clf("10.0.0.1", "/q?union+select+1", "404") + "\n" +
-                                                    Clf("192.0.2.9", "/cgi-bin/phf") + "\n");
-  auto r = RunProgram("tervane-scan",
-                      Args({"--known", "--results", program.File("r.txt"), "--sources", program.File("s.txt"), log}));
+  std::string log =
+      program.Write("access.log", Clf("192.0.2.9", "/a/../b") + "\n" + Clf("10.0.0.1", "/fine") + "\r\n" +
+                                      Clf("10.0.0.1", "/q?union+select+1", "404") + "\n" +
+                                      Clf("192.0.2.9", "/cgi-bin/phf") + "\n");
+  auto r = RunProgram("tervane-scan", Args({"--known", "--results", program.File("r.txt"), "--sources",
+                                            program.File("s.txt"), log}));
   EXPECT_EQ(r.status, 1) << r.err;
   const std::string expected =
-      "[10/Oct/2026:13:55:36 -0700] - 192.0.2.9 - \"GET /a/../b HTTP/1.1\" - Directory_Traversal_Attempt - 200 OK\n"
-      "[10/Oct/2026:13:55:36 -0700] - 10.0.0.1 - \"GET /q?union+select+1 HTTP/1.1\" - SQL_Injection_Attempt - 404 Not "
+      "[10/Oct/2026:13:55:36 -0700] - 192.0.2.9 - \"GET /a/../b HTTP/1.1\" - Directory_Traversal_Attempt - "
+      "200 OK\n"
+      "[10/Oct/2026:13:55:36 -0700] - 10.0.0.1 - \"GET /q?union+select+1 HTTP/1.1\" - SQL_Injection_Attempt "
+      "- 404 Not "
       "Found\n"
-      "[10/Oct/2026:13:55:36 -0700] - 192.0.2.9 - \"GET /cgi-bin/phf HTTP/1.1\" - Vulnerability_Scanning - 200 OK\n";
+      "[10/Oct/2026:13:55:36 -0700] - 192.0.2.9 - \"GET /cgi-bin/phf HTTP/1.1\" - Vulnerability_Scanning - "
+      "200 OK\n";
   EXPECT_EQ(r.out, expected);
   std::string crlf;
   for (char c : expected) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
@@ -64,10 +68,12 @@ TEST_F(ScanCommandTest, JsonAndStandardInputAndGzip) {
   std::string text = "\n" + Clf("192.0.2.9", "/x?\"<\x01") + "\n";
   auto r = RunProgram("tervane-scan", Args({"--json", "-"}), text);
   EXPECT_EQ(r.status, 1) << r.err;
-  EXPECT_EQ(r.out,
-            "{\"line\": 1, \"date_time\": \"[10/Oct/2026:13:55:36 -0700]\", \"ip\": \"192.0.2.9\", \"request\": "
-            "\"\\\"GET /x?\\\"<\\u0001 HTTP/1.1\\\"\", \"description\": \"Cross_Site_Scripting_Attack\", \"status\": "
-            "\"200 OK\"}\n");
+  EXPECT_EQ(
+      r.out,
+      "{\"line\": 1, \"date_time\": \"[10/Oct/2026:13:55:36 -0700]\", \"ip\": \"192.0.2.9\", \"request\": "
+      "\"\\\"GET /x?\\\"<\\u0001 HTTP/1.1\\\"\", \"description\": \"Cross_Site_Scripting_Attack\", "
+      "\"status\": "
+      "\"200 OK\"}\n");
 
   std::string gz = program.File("access.log.gz");
   gzFile out = gzopen(gz.c_str(), "wb");
@@ -98,7 +104,7 @@ TEST_F(ScanCommandTest, FormatsAreChosenByName) {
   auto wrong = RunProgram("tervane-scan", Args({"--results", program.File("r.txt"), log}));
   EXPECT_EQ(wrong.status, 2);
   EXPECT_NE(wrong.err.find("Error: Incorrect Log File Format."), std::string::npos);
-  EXPECT_NE(wrong.err.find("Canceled."), std::string::npos);
+  EXPECT_EQ(wrong.err.find("Analyzing log..."), std::string::npos);  // nothing is checked after it
   EXPECT_FALSE(access(program.File("r.txt").c_str(), F_OK) == 0);
 
   // From standard input the sample comes from the start kept in memory.
@@ -135,15 +141,14 @@ TEST_F(ScanCommandTest, ErrorsGiveStatusTwoAndTheirText) {
 TEST_F(ScanCommandTest, CtrlCStopsTheScanAndKeepsWhatWasFound) {
   std::string start;
   for (int i = 0; i < 8; ++i) start += Clf("192.0.2.9", "/<") + "\n";
-  auto r = RunProgram(
-      "tervane-scan", Args({"--results", program.File("r.txt"), "-"}), start,
-      [](int pid, int stdinFd, const std::function<std::string()>& err) {
-        for (int i = 0; i < 500 && err().find("Analyzing log...") == std::string::npos; ++i)
-          std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        kill(pid, SIGINT);
-        std::string more = Clf("192.0.2.9", "/<") + "\n";
-        (void)!write(stdinFd, more.data(), more.size());
-      });
+  auto r = RunProgram("tervane-scan", Args({"--results", program.File("r.txt"), "-"}), start,
+                      [](int pid, int stdinFd, const std::function<std::string()>& err) {
+                        for (int i = 0; i < 500 && err().find("Analyzing log...") == std::string::npos; ++i)
+                          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                        kill(pid, SIGINT);
+                        std::string more = Clf("192.0.2.9", "/<") + "\n";
+                        (void)!write(stdinFd, more.data(), more.size());
+                      });
   EXPECT_EQ(r.status, 130) << r.err;
   EXPECT_NE(r.err.find("Canceled."), std::string::npos);
   std::string results = ReadFile(program.File("r.txt"));

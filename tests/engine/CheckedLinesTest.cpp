@@ -1,9 +1,8 @@
-#include "engine/CheckedLines.h"
-
 #include <gtest/gtest.h>
 
 #include <random>
 
+#include "engine/CheckedLines.h"
 #include "engine/Text.h"
 
 namespace tervane {
@@ -27,19 +26,20 @@ Seen Sequential(const std::string& bytes, const LineChecker& checker, const Fiel
   return seen;
 }
 
-Seen Pipelined(std::unique_ptr<LogInput> input, const LineChecker& checker, const FieldMap& map, unsigned threads,
-               size_t blockSize) {
+Seen Pipelined(std::unique_ptr<LogInput> input, const LineChecker& checker, const FieldMap& map,
+               unsigned threads, size_t blockSize) {
   Seen seen;
   CheckedLines lines(std::move(input), checker, map, threads, blockSize);
   while (const CheckedBlock* block = lines.Next()) {
-    for (const auto& alert : block->alerts) seen.alerts.emplace_back(seen.lines + alert.line + 1, std::string(alert.text));
+    for (const auto& alert : block->alerts)
+      seen.alerts.emplace_back(seen.lines + alert.line + 1, std::string(alert.text));
     seen.lines += block->lineCount;
   }
   return seen;
 }
 
 TEST(CheckedLines, SameLinesAndAlertsAsReadingOneLineAtATime) {
-  const LineChecker checker(LineList(), LineList(), LineList({"zz Z", "< X"}), 2);
+  const LineChecker checker(LineList(), PathSet(), LineList({"zz Z", "< X"}));
   FieldMap map;
   map.request = 2;
   const char pieces[] = {'a', 'b', ' ', 'z', '<', '\r', '\n', '\t', '\x1a'};
@@ -78,9 +78,9 @@ class FailingInput : public LogInput {
 };
 
 TEST(CheckedLines, ReadErrorsComeAfterTheLinesReadBeforeThem) {
-  const LineChecker checker(LineList(), LineList(), LineList({"< X"}), 1);
-  CheckedLines lines(std::make_unique<FailingInput>("a <\nb <\nunfinished <"), checker, FieldMap{1, 1, 1, 1, 2, 1, 1},
-                     2, 1 << 20);
+  const LineChecker checker(LineList(), PathSet(), LineList({"< X"}));
+  CheckedLines lines(std::make_unique<FailingInput>("a <\nb <\nunfinished <"), checker,
+                     FieldMap{1, 1, 1, 1, 2, 1, 1}, 2, 1 << 20);
   int64_t count = 0;
   try {
     while (const CheckedBlock* block = lines.Next()) count += block->lineCount;

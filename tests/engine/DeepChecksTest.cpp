@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/DeepChecks.h"
-#include "engine/FieldToolkit.h"
 
 namespace tervane {
 namespace {
@@ -35,18 +34,17 @@ TEST(RequestShape, MethodsProxyFormsAndForeignBytes) {
         << c.method << " " << c.request;
 }
 
-LineList KnownIndex(std::initializer_list<const char*> paths) {
-  LineList index;
-  for (const char* p : paths) index.Add(HexEncode(p) + "=1");
-  return index;
+PathSet Known(std::initializer_list<const char*> paths) {
+  PathSet set;
+  for (const char* p : paths) set.Insert(p);
+  return set;
 }
 
 TEST(DeepChecks, OrderOfTheChecksOnTheDecodedRequest) {
-  DeepChecks deep(
-      KnownIndex({"/cgi-bin/phf", "/scripts/..%c0%af../winnt/system32/cmd.exe", "/%c0%af/", "/a"}),
-      LineList({"etc/passwd File_Access", "/phf Phf_Pattern", "< Cross_Site_Scripting_Attack"}), 3,
-      ExpressionRules(ParseExpressionRules(
-          LineList({"\\bor\\s+\\d+\\s*=\\s*\\d+ SQL_Boolean_Test", "\\.(bak|old)$ Backup_File"}))));
+  DeepChecks deep(Known({"/cgi-bin/phf", "/scripts/..%c0%af../winnt/system32/cmd.exe", "/%c0%af/", "/a"}),
+                  LineList({"etc/passwd File_Access", "/phf Phf_Pattern", "< Cross_Site_Scripting_Attack"}),
+                  ExpressionRules(ParseExpressionRules(LineList(
+                      {"\\bor\\s+\\d+\\s*=\\s*\\d+ SQL_Boolean_Test", "\\.(bak|old)$ Backup_File"}))));
   struct Case {
     std::string method, request, description;
   } cases[] = {
@@ -71,7 +69,7 @@ TEST(DeepChecks, OrderOfTheChecksOnTheDecodedRequest) {
     EXPECT_EQ(v.Fires() ? std::string(deep.Description(v)) : "-", c.description) << c.request;
   }
   // Without known paths and rules only the patterns and the shape remain.
-  DeepChecks bare(LineList(), LineList(), 0, ExpressionRules());
+  DeepChecks bare{PathSet(), LineList(), ExpressionRules()};
   EXPECT_FALSE(bare.Check("\"GET", "/cgi-bin/phf").Fires());
   EXPECT_EQ(bare.Description(bare.Check("\"TRACE", "/")), "Unusual_HTTP_Method");
 }

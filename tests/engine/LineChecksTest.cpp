@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 
 #include "engine/FieldToolkit.h"
 #include "engine/LineChecks.h"
@@ -8,10 +9,10 @@
 namespace tervane {
 namespace {
 
-LineList KnownIndex(std::initializer_list<const char*> paths) {
-  LineList index;
-  for (const char* p : paths) index.Add(HexEncode(p) + "=1");
-  return index;
+PathSet Known(std::initializer_list<const char*> paths) {
+  PathSet set;
+  for (const char* p : paths) set.Insert(p);
+  return set;
 }
 
 LineList Patterns(std::initializer_list<const char*> lines) {
@@ -28,7 +29,7 @@ std::string Describe(const LineChecker& checker, std::string_view request) {
 }
 
 TEST(LineChecks, BuiltInTests) {
-  LineChecker checker(LineList(), LineList(), Patterns({}), 2);
+  LineChecker checker(LineList(), PathSet(), Patterns({}));
   struct Case {
     std::string request, expected;
   } cases[] = {
@@ -53,10 +54,9 @@ TEST(LineChecks, BuiltInTests) {
 
 TEST(LineChecks, OrderExemptionKnownPathsAndPatterns) {
   LineList docs({"index.html", "Default.htm", ""});
-  LineChecker checker(docs, KnownIndex({"/cgi-bin/phf", "/Admin", "/a/../b"}),
+  LineChecker checker(docs, Known({"/cgi-bin/phf", "/Admin", "/a/../b"}),
                       Patterns({"union+select SQL_Injection", "../ Directory_Traversal",
-                                "etc/passwd File_Access", "noDescription", " leading_space_never_fires"}),
-                      7);
+                                "etc/passwd File_Access", "noDescription", " leading_space_never_fires"}));
   struct Case {
     std::string request, expected;
   } cases[] = {
@@ -107,25 +107,19 @@ TEST(LineChecks, DefaultDocumentExemptsOnlyAPlainRequestForIt) {
   for (const Case& c : cases) EXPECT_EQ(IsDefaultDocumentRequest(c.request, names), c.exempt) << c.request;
 
   // An attack that names a document elsewhere now records its alert.
-  LineChecker checker(LineList({"index.html"}), LineList(), Patterns({"etc/passwd File_Access"}), 3);
+  LineChecker checker(LineList({"index.html"}), PathSet(), Patterns({"etc/passwd File_Access"}));
   EXPECT_EQ(Describe(checker, "/..%2f..%2fetc/passwd%00index.html"), "File_Access");
   EXPECT_EQ(Describe(checker, "/etc/passwd/index.html"), "-");
+  EXPECT_TRUE(checker.Exempt("/etc/passwd/index.html"));
 }
 
-TEST(LineChecks, KnownIndexFollowsTheFirstLineOfAName) {
-  LineList index({HexEncode("/a") + "=0", HexEncode("/a") + "=1", "2f62=1", "=1", "zz=1"});
-  LineChecker checker(LineList(), index, LineList(), 0);
-  EXPECT_FALSE(checker.CheckRequest("/a").Fires());  // its first line says 0
-  EXPECT_TRUE(checker.CheckRequest("/b").Fires());   // hex names compare without regard to case
+TEST(LineChecks, KnownPathsWithoutPatterns) {
+  LineChecker checker(LineList(), Known({"/a", ""}), LineList());
+  EXPECT_TRUE(checker.CheckRequest("/a").Fires());
+  EXPECT_FALSE(checker.CheckRequest("/A").Fires());  // byte for byte
   EXPECT_TRUE(checker.CheckRequest("").Fires());     // the empty path
   // Without pattern lines the built-in tests never run.
   EXPECT_FALSE(checker.CheckRequest("/%n%n").Fires());
-}
-
-TEST(LineChecks, OnlyTheCountedPatternsTakePart) {
-  LineChecker checker(LineList(), LineList(), LineList({"aaa First", "bbb Second"}), 1);
-  EXPECT_TRUE(checker.CheckRequest("/aaa").Fires());
-  EXPECT_FALSE(checker.CheckRequest("/bbb").Fires());
 }
 
 TEST(LineField, TakesTheLowEightBitsOfAPosition) {
@@ -139,7 +133,7 @@ TEST(LineField, TakesTheLowEightBitsOfAPosition) {
 
 // The checks exactly as the scan describes them, one step at a time: the
 // compiled checker must agree with it on every request.
-std::string Reference(std::string_view request, const LineList& docs, const LineList& known,
+std::string Reference(std::string_view request, const LineList& docs, const std::set<std::string>& known,
                       const LineList& patterns) {
   bool mayAlert = true;
   std::string lower = LowerCase(request);
@@ -147,7 +141,7 @@ std::string Reference(std::string_view request, const LineList& docs, const Line
                lower.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789/._-~") == std::string::npos;
   for (const std::string& doc : docs.Lines())
     if (plain && !doc.empty() && lower.size() > doc.size() && lower.ends_with("/" + doc)) mayAlert = false;
-  if (known.Value(HexEncode(request)) == "1" && mayAlert) return "Vulnerability_Scanning";
+  if (known.count(std::string(request)) && mayAlert) return "Vulnerability_Scanning";
   std::string upper = UpperCase(request);
   for (const std::string& line : patterns.Lines()) {
     if (!mayAlert) break;
@@ -164,27 +158,17 @@ std::string Reference(std::string_view request, const LineList& docs, const Line
 
 TEST(LineChecks, AgreesWithTheStepByStepChecksOnRandomRequests) {
   const LineList docs({"index.html", "ab", "Q"});
-  const LineList known = KnownIndex({"/a", "/Ab", "/x%"});
+  const std::set<std::string> known = {"/a", "/Ab", "/x%"};
   const LineList patterns = Patterns({"aab P1", "ba P2", "A P3x", "%2 P4", "bab P5", "x P6"});
-  const LineChecker checker(docs, known, patterns, patterns.Count());
+  const LineChecker checker(docs, Known({"/a", "/Ab", "/x%"}), patterns);
   const std::string alphabet = "aAbBxX%/2<q.";
   std::mt19937 random(7);
-  std::vector<std::string> requests;
   for (int i = 0; i < 20000; ++i) {
     std::string request;
     size_t length = random() % 14;
     if (random() % 500 == 0) length = 1020 + random() % 10;
     for (size_t k = 0; k < length; ++k) request += alphabet[random() % alphabet.size()];
     ASSERT_EQ(Describe(checker, request), Reference(request, docs, known, patterns)) << request;
-    requests.push_back(request);
-  }
-  // Many at once (the search interleaves several requests) gives the same answers.
-  std::vector<std::string_view> views(requests.begin(), requests.end());
-  std::vector<Verdict> verdicts(views.size());
-  checker.CheckRequests(views.data(), views.size(), verdicts.data());
-  for (size_t i = 0; i < views.size(); ++i) {
-    std::string got = verdicts[i].Fires() ? std::string(checker.Description(verdicts[i])) : "-";
-    ASSERT_EQ(got, Reference(requests[i], docs, known, patterns)) << requests[i];
   }
 }
 

@@ -1,10 +1,9 @@
-#include "engine/LogReader.h"
-
 #include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <random>
 
+#include "engine/LogReader.h"
 #include "engine/Text.h"
 #include "support/TempDir.h"
 
@@ -29,10 +28,15 @@ TEST(LogReader, LineRules) {
       {"a\rb", {"a", "b"}},
       {"a\n\rb", {"a", "b"}},
       {"\r\n\r\n  a\r\n\t b \r\n", {"a", "b "}},  // blank lines and leading blanks are skipped
-      {"a\x1a\r\nb", {"a"}},                        // Ctrl-Z ends the file
-      {"a\r\n\x1a\r\nb", {"a"}},
-      {"\x1a" "a", {}},
-      {"a b\x01" "c\td", {"a b\x01" "c\td"}},
+      {"a\x1a\r\nb", {"a\x1a", "b"}},             // Ctrl-Z is an ordinary byte: it hides nothing after it
+      {"a\r\n\x1a\r\nb", {"a", "b"}},
+      {"\x1a"
+       "a",
+       {"a"}},
+      {"a b\x01"
+       "c\td",
+       {"a b\x01"
+        "c\td"}},
       {"", {}},
       {" \r\n\t\x01", {}},
       {"last line without end", {"last line without end"}},
@@ -49,7 +53,44 @@ TEST(LogReader, LineRules) {
 
 TEST(LogReader, PhysicalLinesKeepBlanks) {
   LogReader reader(LogInput::FromMemory("\r\n  a\r\nb\nc\rd"), 4);
-  for (const char* expected : {"", "  a", "b", "c", "d", "", ""}) EXPECT_EQ(reader.ReadPhysicalLine(), expected);
+  for (const char* expected : {"", "  a", "b", "c", "d", "", ""})
+    EXPECT_EQ(reader.ReadPhysicalLine(), expected);
+  // A physical line keeps at most maxLine bytes; the next read starts after its end.
+  LogReader longLines(LogInput::FromMemory("abcdefgh\r\nxy"), 4);
+  EXPECT_EQ(longLines.ReadPhysicalLine(3), "abc");
+  EXPECT_EQ(longLines.ReadPhysicalLine(3), "xy");
+}
+
+std::string ReadBounded(const std::string& bytes, size_t maxLine, size_t readSize) {
+  auto input = LogInput::Bounded(LogInput::FromMemory(bytes), maxLine);
+  std::string out;
+  std::vector<char> buffer(readSize);
+  while (size_t n = input->Read(buffer.data(), buffer.size())) out.append(buffer.data(), n);
+  return out;
+}
+
+TEST(LogReader, BoundedInputDropsBlankRunsAndCutsLongLines) {
+  struct Case {
+    std::string bytes, expected;
+  } cases[] = {
+      {"a\r\nb\r\n", "a\rb\r"},  // the LF of a CR LF is a blank before the next line
+      {std::string(1000, '\0') + "a\n" + std::string(500, ' ') + "\r\n\r\nb", "a\nb"},
+      {"abcdefghij\r\nk\r\n", "abcd\rk\r"},  // cut to 4 bytes, line end kept
+      {"abcd\nef", "abcd\nef"},
+      {"a\t\x01"
+       "b\n",
+       "a\t\x01"
+       "b\n"},  // blanks inside a line stay
+      {"abcdefgh", "abcd"},
+      {std::string(5000, '\0'), ""},
+  };
+  for (const Case& c : cases)
+    for (size_t readSize : {1, 3, 4096}) {
+      const std::string got = ReadBounded(c.bytes, 4, readSize);
+      EXPECT_EQ(got, c.expected) << c.bytes.substr(0, 20) << " read " << readSize;
+      // What is dropped are never lines: the line rules find the same lines, cut.
+      EXPECT_EQ(CountLines(*LogInput::FromMemory(got)), CountLines(*LogInput::FromMemory(c.bytes)));
+    }
 }
 
 TEST(LogReader, CountAcrossBufferBoundaries) {

@@ -1,9 +1,9 @@
-#include "engine/PathSet.h"
-
 #include <gtest/gtest.h>
 
 #include <random>
 #include <set>
+
+#include "engine/PathSet.h"
 
 namespace tervane {
 namespace {

@@ -62,8 +62,8 @@ TEST(RequestNormaliser, TellsEvasionsFromOrdinaryEncoding) {
     bool evasive;
   } cases[] = {
       {"/search?q=a+%3C+b&x=%2Fetc", false},  // one round, as browsers encode
-      {"/?ua=Google%2520Chrome", false},       // a doubly encoded space is common
-      {"/a?b=1&amp;c=2", false},               // HTML-escaped links
+      {"/?ua=Google%2520Chrome", false},      // a doubly encoded space is common
+      {"/a?b=1&amp;c=2", false},              // HTML-escaped links
       {"/%252e%252e/", true},
       {"/%u002e", true},
       {"/%c0%ae", true},

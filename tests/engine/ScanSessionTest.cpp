@@ -1,13 +1,12 @@
-#include "engine/ScanSession.h"
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <condition_variable>
 #include <fstream>
 #include <map>
 #include <mutex>
 
-#include "engine/FieldToolkit.h"
+#include "engine/ScanSession.h"
 #include "support/FakeScan.h"
 #include "support/LogLines.h"
 #include "support/TempDir.h"
@@ -15,63 +14,81 @@
 namespace tervane {
 namespace {
 
+using test::Clf;
 using test::ListStore;
-using test::RecordingHost;
+using test::RecordingSink;
 using test::TableResolver;
 using test::TempDir;
-
-using test::Clf;
 
 class ScanSessionTest : public ::testing::Test {
  protected:
   TempDir dir;
-  RecordingHost host;
+  RecordingSink sink;
   ListStore store;
   TableResolver resolver;
-  ScanSession session{host, store, resolver};
+  ScanSession session{sink, store, resolver};
+  ScanRequest request;
 
   void SetUp() override {
     dir.Write("Defdoc.cfg", "index.html\nDefault.htm\n");
-    session.state.ProgDir = dir.Path();
-    store.patterns = LineList({"union+select SQL_Injection_Attempt", "../ Directory_Traversal_Attempt"});
-    store.knownPaths = LineList({HexEncode("/cgi-bin/phf") + "=1"});
-    store.statusTexts = LineList({"200=200 OK", "404=404 Not Found"});
+    request.programFolder = dir.Path();
+    store.patterns = {"union+select SQL_Injection_Attempt", "../ Directory_Traversal_Attempt"};
+    store.knownPaths = {"/cgi-bin/phf"};
+    store.statusTexts = {"200=200 OK", "404=404 Not Found"};
     resolver.names["192.0.2.1"] = "one.example";
   }
 
-  std::string Log(const std::string& bytes) { return dir.Write("access.log", bytes); }
-  std::string Results() const { return session.state.ResultLines.ToBytes(); }
+  ScanOutcome Scan(const std::string& bytes, bool known = false) {
+    request.logPath = dir.Write("access.log", bytes);
+    request.knownPaths = known;
+    return session.Start(request);
+  }
+  std::string Results() const { return session.Alerts().ToBytes(); }
 };
 
-TEST_F(ScanSessionTest, CompletedScanRecordsEveryAlertInOrder) {
-  std::string log =
-      Log(Clf("192.0.2.1", "/a/../b") + "\n" + Clf("198.51.100.7", "/blog/index.html") + "\n" +
-          Clf("198.51.100.7", "/cgi-bin/phf", "404") + "\n" + Clf("192.0.2.1", "/q?union+select+1", "999") +
-          "\n" + Clf("192.0.2.1", "/fine") + "\n");
-  session.Button1Click(log, true);
-  EXPECT_EQ(Results(),
-            "[10/Oct/2026:13:55:36 -0700] - 192.0.2.1 - \"GET /a/../b HTTP/1.1\" - Directory_Traversal_Attempt - 200 OK\r\n"
-            "[10/Oct/2026:13:55:36 -0700] - 198.51.100.7 - \"GET /cgi-bin/phf HTTP/1.1\" - Vulnerability_Scanning - 404 "
-            "Not Found\r\n"
-            "[10/Oct/2026:13:55:36 -0700] - 192.0.2.1 - \"GET /q?union+select+1 HTTP/1.1\" - SQL_Injection_Attempt - \r\n");
-  EXPECT_EQ(host.status[0].back(), "Attemped Attacks: 3");
-  EXPECT_EQ(host.status[1].front(), "Compiling database...");
-  EXPECT_EQ(host.status[1].back(), "Completed.");
-  EXPECT_EQ(host.position, 5);
-  EXPECT_EQ(host.maximum, 5);
-  EXPECT_FALSE(host.scanning);
-  EXPECT_TRUE(host.sourcesShown);
-  EXPECT_EQ(host.sourcesLabel, "2 IP address(es)");
-  EXPECT_EQ(session.state.Sources.ToBytes(), "192.0.2.1 - one.example\r\n198.51.100.7\r\n");
-  EXPECT_EQ(host.pumps, 1 + 5);  // once before loading, once per line
+std::string Lines(int count, const std::string& line) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += line + "\n";
+  return text;
 }
 
-TEST_F(ScanSessionTest, KnownPathsOnlyWhenTicked) {
-  std::string log = Log(Clf("192.0.2.1", "/cgi-bin/phf") + "\n");
-  session.Button1Click(log, false);
+TEST_F(ScanSessionTest, CompletedScanRecordsEveryAlertInOrder) {
+  EXPECT_EQ(Scan(Clf("192.0.2.1", "/a/../b") + "\n" + Clf("198.51.100.7", "/blog/index.html") + "\n" +
+                     Clf("198.51.100.7", "/cgi-bin/phf", "404") + "\n" +
+                     Clf("192.0.2.1", "/q?union+select+1", "999") + "\n" + Clf("192.0.2.1", "/fine") + "\n",
+                 true),
+            ScanOutcome::kCompleted);
+  EXPECT_EQ(Results(),
+            "[10/Oct/2026:13:55:36 -0700] - 192.0.2.1 - \"GET /a/../b HTTP/1.1\" - "
+            "Directory_Traversal_Attempt - 200 OK\r\n"
+            "[10/Oct/2026:13:55:36 -0700] - 198.51.100.7 - \"GET /cgi-bin/phf HTTP/1.1\" - "
+            "Vulnerability_Scanning - 404 "
+            "Not Found\r\n"
+            "[10/Oct/2026:13:55:36 -0700] - 192.0.2.1 - \"GET /q?union+select+1 HTTP/1.1\" - "
+            "SQL_Injection_Attempt - \r\n");
+  // The sink saw the same alerts, as they were recorded, with their line numbers.
+  ASSERT_EQ(sink.alerts.size(), 3u);
+  EXPECT_EQ(sink.alerts[1], session.Alerts().ResultLine(1));
+  EXPECT_EQ(sink.alertLines, (std::vector<int64_t>{1, 3, 4}));
+  EXPECT_EQ(sink.phases.front(), ScanPhase::kCompiling);
+  EXPECT_EQ(sink.phases.back(), ScanPhase::kDone);
+  EXPECT_EQ(sink.status,
+            (std::vector<std::string>{"Compiling database...",
+                                      "Initializing... (Please wait... This can take some minutes)",
+                                      "Analyzing log...", "Checking IP address...", "Analyzing log...",
+                                      "Checking IP address...", "Analyzing log...", "Completed."}));
+  EXPECT_EQ(sink.position, 5);
+  EXPECT_EQ(sink.maximum, 5);
+  EXPECT_EQ(session.Sources().ToBytes(), "192.0.2.1 - one.example\r\n198.51.100.7\r\n");
+  EXPECT_EQ(sink.sources, (std::vector<std::string>{"192.0.2.1 - one.example", "198.51.100.7"}));
+  EXPECT_EQ(sink.pumps, 1 + 5);  // once before loading, once per line
+}
+
+TEST_F(ScanSessionTest, KnownPathsOnlyWhenAsked) {
+  Scan(Clf("192.0.2.1", "/cgi-bin/phf") + "\n");
   EXPECT_EQ(store.knownLoads, 0);
   EXPECT_EQ(Results(), "");
-  EXPECT_FALSE(host.sourcesShown);
+  EXPECT_TRUE(sink.sources.empty());
 }
 
 TEST_F(ScanSessionTest, ReadingRules) {
@@ -84,118 +101,130 @@ TEST_F(ScanSessionTest, ReadingRules) {
       {Clf("192.0.2.1", "/<") + "\r\n" + Clf("192.0.2.1", "/<") + "\r\n", 2, 2},
       {Clf("192.0.2.1", "/<") + "\n" + Clf("192.0.2.1", "/<") + "\n", 2, 2},  // LF-only ends
       {"\r\n\r\n   " + Clf("192.0.2.1", "/<") + "\r\n\r\n", 1, 1},
-      {Clf("192.0.2.1", "/<") + "\r\n\x1a" + Clf("192.0.2.1", "/<") + "\r\n", 1, 1},  // Ctrl-Z ends the log
+      {Clf("192.0.2.1", "/<") + "\r\n\x1a" + Clf("192.0.2.1", "/<") + "\r\n", 2, 2},  // Ctrl-Z hides nothing
+      {std::string(3 << 20, '\0') + Clf("192.0.2.1", "/<") + "\n", 1, 1},             // a NUL hole
   };
   for (const Case& c : cases) {
-    std::string log = Log(c.bytes);
-    host = RecordingHost();
-    session.Button1Click(log, false);
-    EXPECT_EQ(host.maximum, c.lines);
-    EXPECT_EQ(session.state.ResultLines.Count(), c.alerts);
-    EXPECT_EQ(host.status[1].back(), "Completed.");
+    sink = RecordingSink();
+    EXPECT_EQ(Scan(c.bytes), ScanOutcome::kCompleted);
+    EXPECT_EQ(sink.position, c.lines);
+    EXPECT_EQ(session.Alerts().Count(), c.alerts);
+    EXPECT_EQ(sink.status.back(), "Completed.");
   }
 }
 
 TEST_F(ScanSessionTest, NoFormatCheckUpToFiveLines) {
-  std::string lines;
-  for (int i = 0; i < 5; ++i) lines += "not-an-address - - [d t] \"GET /<x HTTP/1.0\" 200 1\n";
-  session.Button1Click(Log(lines), false);
-  EXPECT_TRUE(host.messages.empty());
-  EXPECT_EQ(session.state.ResultLines.Count(), 5u);
-  EXPECT_EQ(host.position, 5);
+  EXPECT_EQ(Scan(Lines(5, "not-an-address - - [d t] \"GET /<x HTTP/1.0\" 200 1")), ScanOutcome::kCompleted);
+  EXPECT_EQ(session.Alerts().Count(), 5u);
+  EXPECT_EQ(sink.position, 5);
 }
 
 TEST_F(ScanSessionTest, FormatFallsBackToCommonLogFormat) {
-  session.state.logfmt = "Shifted";
-  session.state.fieldMap.ip = 2;
-  std::string lines;
-  for (int i = 0; i < 6; ++i) lines += Clf("192.0.2.1", "/<") + "\n";
-  session.Button1Click(Log(lines), false);
-  EXPECT_EQ(session.state.logfmt, "Common Log Format");
-  EXPECT_EQ(host.formatName, "Common Log Format");
-  EXPECT_EQ(session.state.fieldMap, FieldMap::CommonLogFormat());
-  EXPECT_TRUE(host.messages.empty());
-  EXPECT_EQ(session.state.ResultLines.Count(), 6u);
+  request.formatName = "Shifted";
+  request.fieldMap.ip = 2;
+  EXPECT_EQ(Scan(Lines(6, Clf("192.0.2.1", "/<"))), ScanOutcome::kCompleted);
+  EXPECT_EQ(sink.fellBackTo, "Common Log Format");
+  EXPECT_TRUE(sink.formatErrors.empty());
+  EXPECT_EQ(session.Alerts().Count(), 6u);
+  EXPECT_EQ(session.Alerts().Cells(0).ip, "192.0.2.1");
 }
 
 TEST_F(ScanSessionTest, Ipv6ClientsPassTheFormatCheck) {
-  std::string lines;
-  for (int i = 0; i < 6; ++i) lines += Clf("2001:db8::7", "/<") + "\n";
-  session.Button1Click(Log(lines), false);
-  EXPECT_TRUE(host.messages.empty());
-  EXPECT_EQ(session.state.ResultLines.Count(), 6u);
+  EXPECT_EQ(Scan(Lines(6, Clf("2001:db8::7", "/<"))), ScanOutcome::kCompleted);
+  EXPECT_EQ(session.Alerts().Count(), 6u);
 }
 
-TEST_F(ScanSessionTest, FormatErrorCancelsAtTheFirstLine) {
-  std::string lines;
-  for (int i = 0; i < 7; ++i) lines += "host.example - - [d t] \"GET /<x HTTP/1.0\" 200 1\n";
-  session.Button1Click(Log(lines), false);
-  EXPECT_EQ(host.messages, std::vector<std::string>{"Error: Incorrect Log File Format."});
-  EXPECT_EQ(host.status[1].back(), "Canceled.");
-  EXPECT_EQ(host.position, 1);
-  EXPECT_EQ(host.maximum, 7);
-  EXPECT_EQ(session.state.ResultLines.Count(), 0u);
-  EXPECT_FALSE(host.scanning);
+TEST_F(ScanSessionTest, FormatErrorEndsTheScanBeforeAnyCheck) {
+  EXPECT_EQ(Scan(Lines(7, "host.example - - [d t] \"GET /<x HTTP/1.0\" 200 1")), ScanOutcome::kFormatError);
+  EXPECT_EQ(sink.formatErrors, std::vector<std::string>{"Error: Incorrect Log File Format."});
+  // Nothing after the format check: no "Analyzing log...", no line read.
+  EXPECT_EQ(sink.status.back(), "Initializing... (Please wait... This can take some minutes)");
+  EXPECT_EQ(sink.position, 0);
+  EXPECT_EQ(session.Alerts().Count(), 0u);
+  EXPECT_FALSE(session.Scanning());
 }
 
 TEST_F(ScanSessionTest, TheSampleReadsPhysicalLines) {
   // Six log lines, but a blank line in sixth physical place: the sample line is empty.
-  std::string lines;
-  for (int i = 0; i < 5; ++i) lines += Clf("192.0.2.1", "/a") + "\n";
-  lines += "\n" + Clf("192.0.2.1", "/a") + "\n";
-  session.Button1Click(Log(lines), false);
-  EXPECT_EQ(host.messages.size(), 1u);
-  EXPECT_EQ(host.maximum, 6);
+  EXPECT_EQ(Scan(Lines(5, Clf("192.0.2.1", "/a")) + "\n" + Clf("192.0.2.1", "/a") + "\n"),
+            ScanOutcome::kFormatError);
+}
+
+TEST_F(ScanSessionTest, StandardInputIsSampledFromItsStart) {
+  // No count pass on standard input: the sample comes from the bytes kept in memory.
+  const std::string bytes = "\n\n" + Lines(7, "host.example - - [d t] \"GET /<x HTTP/1.0\" 200 1");
+  request.logPath = "-";
+  FILE* saved = fdopen(dup(0), "r");
+  ASSERT_TRUE(freopen(dir.Write("stdin.log", bytes).c_str(), "r", stdin));
+  EXPECT_EQ(session.Start(request), ScanOutcome::kFormatError);
+  dup2(fileno(saved), 0);
+  fclose(saved);
 }
 
 TEST_F(ScanSessionTest, StopLeavesThatLineCountedAndUnchecked) {
-  std::string lines;
-  for (int i = 0; i < 5; ++i) lines += Clf("192.0.2.1", "/<") + "\n";
-  host.onPump = [&](int pump) {
-    if (pump == 4) session.Button2Click();  // pump 1 is before loading; 4 is at line 3
+  // Pump 1 comes before loading, pump k + 1 right before line k: pump 4 stops at line 3.
+  sink.onPump = [&](int pump) {
+    if (pump == 4) session.Stop();
+    return false;
   };
-  session.Button1Click(Log(lines), false);
-  EXPECT_EQ(session.state.ResultLines.Count(), 2u);
-  EXPECT_EQ(host.position, 3);
-  EXPECT_EQ(host.status[1].back(), "Canceled.");
-  EXPECT_TRUE(host.sourcesShown);
-  EXPECT_FALSE(host.scanning);
-  EXPECT_EQ(host.pumps, 5);  // and once after "Canceled."
+  EXPECT_EQ(Scan(Lines(5, Clf("192.0.2.1", "/<"))), ScanOutcome::kCanceled);
+  EXPECT_EQ(session.Alerts().Count(), 2u);
+  EXPECT_EQ(sink.position, 3);
+  EXPECT_EQ(sink.status.back(), "Canceled.");
+  EXPECT_EQ(sink.pumps, 5);  // and once after "Canceled."
+}
+
+TEST_F(ScanSessionTest, TheSinkMayAskToStop) {
+  sink.onPump = [](int pump) { return pump == 3; };
+  EXPECT_EQ(Scan(Lines(5, Clf("192.0.2.1", "/<"))), ScanOutcome::kCanceled);
+  EXPECT_EQ(session.Alerts().Count(), 1u);
+  EXPECT_EQ(sink.position, 2);
+
+  struct StopAtFirstAlert : RecordingSink {
+    SinkReply AlertRecorded(const Alert& a) override {
+      RecordingSink::AlertRecorded(a);
+      return SinkReply::kStop;
+    }
+  } stopper;
+  ScanSession scan(stopper, store, resolver);
+  request.logPath = dir.Write("two.log", Lines(2, Clf("192.0.2.1", "/<")));
+  EXPECT_EQ(scan.Start(request), ScanOutcome::kCanceled);
+  EXPECT_EQ(stopper.alerts.size(), 1u);
+  EXPECT_EQ(stopper.status.back(), "Canceled.");
 }
 
 TEST_F(ScanSessionTest, StartInsideARunningScanDoesNothing) {
-  std::string log = Log(Clf("192.0.2.1", "/<") + "\n" + Clf("192.0.2.2", "/<") + "\n");
-  host.onPump = [&](int) { session.Button1Click(log, false); };
-  session.Button1Click(log, false);
-  EXPECT_EQ(session.state.ResultLines.Count(), 2u);
-  EXPECT_EQ(host.status[1].back(), "Completed.");
+  sink.onPump = [&](int) { return session.Start(request) != ScanOutcome::kCanceled; };
+  EXPECT_EQ(Scan(Clf("192.0.2.1", "/<") + "\n" + Clf("192.0.2.2", "/<") + "\n"), ScanOutcome::kCompleted);
+  EXPECT_EQ(session.Alerts().Count(), 2u);
 }
 
 TEST_F(ScanSessionTest, LinesAppendedAfterTheCountAreChecked) {
-  std::string log = Log(Clf("192.0.2.1", "/<") + "\n");
-  host.onPump = [&](int pump) {
-    if (pump == 2) std::ofstream(log, std::ios::app) << Clf("192.0.2.2", "/<") << "\n";
+  bool appended = false;
+  sink.onPhase = [&](ScanPhase phase) {
+    if (phase != ScanPhase::kChecking || appended) return;
+    appended = true;  // once the log is open for the line loop, before it is read
+    std::ofstream(request.logPath, std::ios::app) << Clf("192.0.2.2", "/<") << "\n";
   };
-  session.Button1Click(log, false);
-  EXPECT_EQ(session.state.ResultLines.Count(), 2u);
-  EXPECT_EQ(host.position, 1);  // the label stays at the maximum
+  Scan(Clf("192.0.2.1", "/<") + "\n");
+  EXPECT_EQ(session.Alerts().Count(), 2u);
+  EXPECT_EQ(sink.position, 1);  // the label stays at the maximum
+  EXPECT_EQ(session.LineNumber(), 2);
 }
 
 TEST_F(ScanSessionTest, FailuresCarryTheirTexts) {
+  request.logPath = dir.File("missing.log");
   try {
-    session.Button1Click(dir.File("missing.log"), false);
+    session.Start(request);
     FAIL();
   } catch (const Error& e) {
     EXPECT_STREQ(e.what(), "File not found");
   }
-  EXPECT_TRUE(host.scanning);  // controls stay until Stop
-  session.Button2Click();
-  EXPECT_FALSE(host.scanning);
+  EXPECT_EQ(sink.phases.back(), ScanPhase::kFailed);
 
-  std::string log = Log(Clf("192.0.2.1", "/<") + "\n");
   std::remove(dir.File("Defdoc.cfg").c_str());
   try {
-    session.Button1Click(log, false);
+    Scan(Clf("192.0.2.1", "/<") + "\n");
     FAIL();
   } catch (const Error& e) {
     EXPECT_EQ(std::string(e.what()), "Cannot open file " + dir.File("Defdoc.cfg"));
@@ -204,13 +233,12 @@ TEST_F(ScanSessionTest, FailuresCarryTheirTexts) {
 }
 
 TEST_F(ScanSessionTest, SecondStartStartsAfresh) {
-  std::string log = Log(Clf("192.0.2.1", "/<") + "\n");
-  session.Button1Click(log, false);
-  session.Button1Click(log, false);
-  EXPECT_EQ(session.state.ResultLines.Count(), 1u);
-  EXPECT_EQ(session.state.Sources.Count(), 1u);
-  EXPECT_EQ(session.state.Sources.SeenSources().Count(), 1u);
-  EXPECT_EQ(host.status[0].back(), "Attemped Attacks: 1");
+  Scan(Clf("192.0.2.1", "/<") + "\n");
+  Scan(Clf("192.0.2.1", "/<") + "\n");
+  EXPECT_EQ(session.Alerts().Count(), 1u);
+  EXPECT_EQ(session.Sources().Count(), 1u);
+  EXPECT_EQ(sink.alerts.size(), 1u);
+  EXPECT_EQ(sink.sources.size(), 1u);
 }
 
 // Counts its calls per address; the first call waits (up to a few seconds)
@@ -239,18 +267,28 @@ TEST_F(ScanSessionTest, LookupsRunAheadButEntriesComeInLineOrder) {
   for (int round = 0; round < 2; ++round)
     for (int i = 1; i <= 30; ++i) lines += Clf("192.0.2." + std::to_string(i), "/<") + "\n";
   OverlapResolver lookups;
-  ScanSession scan(host, store, lookups);
-  scan.state.ProgDir = dir.Path();
-  scan.Button1Click(Log(lines), false);
+  request.logPath = dir.Write("access.log", lines);
+  std::vector<std::string> added;
+  struct AddOrder : RecordingSink {
+    std::vector<std::string>* added;
+    void SourceAdded(size_t position, const std::string& entry) override {
+      RecordingSink::SourceAdded(position, entry);
+      added->push_back(entry);
+    }
+  } order;
+  order.added = &added;
+  ScanSession ordered(order, store, lookups);
+  ordered.Start(request);
   EXPECT_TRUE(lookups.overlapped);
   EXPECT_EQ(lookups.calls.size(), 30u);
   for (const auto& [address, count] : lookups.calls) EXPECT_EQ(count, 1) << address;
-  ASSERT_EQ(scan.state.Sources.Count(), 30u);
-  EXPECT_EQ(scan.state.Sources.Entry(0), "192.0.2.1 - host-192.0.2.1");
-  EXPECT_EQ(scan.state.Sources.Entry(29), "192.0.2.9 - host-192.0.2.9");
-  EXPECT_EQ(scan.state.Sources.SeenSources()[0], "192.0.2.1=1");  // registered in line order
-  EXPECT_EQ(scan.state.Sources.SeenSources()[29], "192.0.2.30=1");
-  EXPECT_EQ(scan.state.ResultLines.Count(), 60u);
+  ASSERT_EQ(ordered.Sources().Count(), 30u);
+  EXPECT_EQ(ordered.Sources().Entry(0), "192.0.2.1 - host-192.0.2.1");
+  EXPECT_EQ(ordered.Sources().Entry(29), "192.0.2.9 - host-192.0.2.9");
+  ASSERT_EQ(added.size(), 30u);  // entries come in line order
+  EXPECT_EQ(added[0], "192.0.2.1 - host-192.0.2.1");
+  EXPECT_EQ(added[29], "192.0.2.30 - host-192.0.2.30");
+  EXPECT_EQ(ordered.Alerts().Count(), 60u);
 }
 
 }  // namespace

@@ -1,22 +1,14 @@
-#include "engine/SourceRegistry.h"
-
 #include <gtest/gtest.h>
 
 #include <map>
 
+#include "engine/SourceRegistry.h"
+#include "support/FakeScan.h"
+
 namespace tervane {
 namespace {
 
-class FakeResolver : public Resolver {
- public:
-  std::map<std::string, std::string> names;
-  std::vector<std::string> asked;
-  std::string ResolveHostName(const std::string& address) override {
-    asked.push_back(address);
-    auto it = names.find(address);
-    return it == names.end() ? "" : it->second;
-  }
-};
+using FakeResolver = test::TableResolver;
 
 TEST(SourceRegistry, RegistersEachAddressOnceInTextOrder) {
   FakeResolver resolver;
@@ -34,8 +26,6 @@ TEST(SourceRegistry, RegistersEachAddressOnceInTextOrder) {
   EXPECT_EQ(resolver.asked, (std::vector<std::string>{"9.1.1.1", "10.0.0.5", "2001:DB8::1", "a=b", ""}));
   EXPECT_EQ(registry.ToBytes(), "\r\n10.0.0.5\r\n2001:DB8::1\r\n9.1.1.1 - nine.example\r\na=b\r\n");
   EXPECT_EQ(registry.CountLabel(), "5 IP address(es)");
-  EXPECT_EQ(registry.SeenSources().Lines(),
-            (std::vector<std::string>{"9.1.1.1=1", "10.0.0.5=1", "2001:DB8::1=1", "a=b=1", "=1"}));
   registry.Clear();
   EXPECT_EQ(registry.Count(), 0u);
   EXPECT_EQ(registry.CountLabel(), "0 IP address(es)");

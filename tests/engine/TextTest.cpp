@@ -1,7 +1,10 @@
-#include "engine/Text.h"
-
+#include <errno.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "engine/ProgramFolder.h"
+#include "engine/Text.h"
 #include "support/TempDir.h"
 
 namespace tervane {
@@ -80,13 +83,22 @@ TEST(StrToInt, AcceptedForms) {
   struct Case {
     const char* text;
     int32_t value;
-  } cases[] = {{"4", 4},           {"  7", 7},   {"+9", 9},         {"-3", -3},  {"$A", 10},
-               {"$ff", 255},       {"-$10", -16}, {"2147483647", INT32_MAX}, {"-2147483648", INT32_MIN}, {"257", 257}};
+  } cases[] = {{"4", 4},
+               {"  7", 7},
+               {"+9", 9},
+               {"-3", -3},
+               {"$A", 10},
+               {"$ff", 255},
+               {"-$10", -16},
+               {"2147483647", INT32_MAX},
+               {"-2147483648", INT32_MIN},
+               {"257", 257}};
   for (const Case& c : cases) EXPECT_EQ(StrToInt(c.text), c.value) << c.text;
 }
 
 TEST(StrToInt, RefusedFormsNameTheText) {
-  for (const char* text : {"", " ", "4 ", "x", "1.5", "2147483648", "-2147483649", "$", "$G", "0x10", "+", "\t4"}) {
+  for (const char* text :
+       {"", " ", "4 ", "x", "1.5", "2147483648", "-2147483649", "$", "$G", "0x10", "+", "\t4"}) {
     try {
       StrToInt(text);
       FAIL() << text;
@@ -113,6 +125,15 @@ TEST(DisplayErrorText, AddsADotAfterCharactersSortingAfterIt) {
   EXPECT_EQ(DisplayErrorText("File not found"), "File not found.");
   EXPECT_EQ(DisplayErrorText("'' is not a valid integer value"), "'' is not a valid integer value.");
   EXPECT_EQ(DisplayErrorText("ends with -"), "ends with -");
+}
+
+TEST(ProgramFolder, IsTheFolderOfTheRunningProgram) {
+  const std::string folder = ProgramFolder();
+  ASSERT_FALSE(folder.empty());
+  EXPECT_EQ(folder.front(), '/');
+  EXPECT_EQ(folder.back(), '/');
+  EXPECT_TRUE(std::filesystem::is_regular_file(
+      folder + std::filesystem::path(program_invocation_name).filename().string()));
 }
 
 }  // namespace

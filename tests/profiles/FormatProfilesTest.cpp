@@ -25,20 +25,17 @@ constexpr FieldMap kPrevious{101, 102, 103, 104, 105, 106, 107};
 
 struct LoadResult {
   FieldMap map;
-  std::vector<std::string> lines;
   std::optional<std::string> error;
 };
 
-// Loads entry from programDir starting from kPrevious and a one-line list.
+// Loads entry from programDir starting from kPrevious.
 LoadResult Load(const std::string& programDir, const std::string& entry) {
-  LoadResult r{kPrevious, {}, std::nullopt};
-  LineList lines(std::vector<std::string>{"previous"});
+  LoadResult r{kPrevious, std::nullopt};
   try {
-    LoadProfile(programDir, entry, lines, r.map);
+    LoadProfile(programDir, entry, r.map);
   } catch (const Error& e) {
     r.error = e.what();
   }
-  r.lines = lines.Lines();
   return r;
 }
 
@@ -137,7 +134,6 @@ TEST(LoadProfile, ConvertsTheSevenKeysOrStopsAtTheFirstBadOne) {
     const LoadResult r = Load(tmp.Path(), "P");
     EXPECT_EQ(r.map, c.expected);
     EXPECT_EQ(r.error, c.error);
-    EXPECT_EQ(r.lines, SplitLines(c.content));  // the new file, even when a value fails
   }
 }
 
@@ -152,7 +148,6 @@ TEST(LoadProfile, WithoutAProfileFileNothingChanges) {
     SCOPED_TRACE(entry);
     const LoadResult r = Load(tmp.Path(), entry);
     EXPECT_EQ(r.map, kPrevious);
-    EXPECT_EQ(r.lines, std::vector<std::string>{"previous"});
     EXPECT_FALSE(r.error);
   }
   TempDir noConf;
@@ -197,15 +192,6 @@ TEST(LoadProfile, AnUnreadableFileFailsAndChangesNothing) {
   const LoadResult r = Load(tmp.Path(), "Locked");
   EXPECT_EQ(r.error, "Cannot open file " + path);
   EXPECT_EQ(r.map, kPrevious);
-  EXPECT_EQ(r.lines, std::vector<std::string>{"previous"});
-}
-
-TEST(ProgramFolder, IsTheFolderOfTheRunningProgram) {
-  const std::string folder = ProgramFolder();
-  ASSERT_FALSE(folder.empty());
-  EXPECT_EQ(folder.front(), '/');
-  EXPECT_EQ(folder.back(), '/');
-  EXPECT_TRUE(fs::is_regular_file(folder + fs::path(program_invocation_name).filename().string()));
 }
 
 // Every shipped profile, with a line of its format and the seven fields it
@@ -272,9 +258,8 @@ TEST(ShippedProfiles, EachPicksTheSevenFieldsOfItsFormat) {
 
   for (const auto& [name, p] : ShippedProfiles()) {
     SCOPED_TRACE(name);
-    LineList lines;
     FieldMap map{0, 0, 0, 0, 0, 0, 0};
-    ASSERT_NO_THROW(LoadProfile(dataDir, name, lines, map));
+    ASSERT_NO_THROW(LoadProfile(dataDir, name, map));
     auto field = [&](int32_t position) { return ExtractField(p.line, ' ', FieldMap::Field(position)); };
     EXPECT_EQ(field(map.date), p.date);
     EXPECT_EQ(field(map.time), p.time);

@@ -1,15 +1,13 @@
 // The container reader, with fixtures built by the writer.
-#include "signatures/DataFile.h"
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include <gtest/gtest.h>
-
+#include "signatures/DataFile.h"
 #include "signatures/DataFileWriter.h"
 #include "support/TempDir.h"
 
@@ -54,10 +52,13 @@ TEST(ScrambleBytes, CombinesBytesWithTheKeyShiftedByOne) {
     std::string key, expected;
   } cases[] = {
       {"", plain},
-      {"k", {char(0x12 ^ 'k'), char(0x01 ^ 'k'), char(0x02 ^ 'k'), char(0x03 ^ 'k'), char(0x04 ^ 'k'),
-             char(0x05 ^ 'k')}},
-      {"XY", {0x12, char(0x01 ^ 'X'), char(0x02 ^ 'Y'), char(0x03 ^ 'X'), char(0x04 ^ 'Y'), char(0x05 ^ 'X')}},
-      {"ABCDEFG", {0x12, char(0x01 ^ 'A'), char(0x02 ^ 'B'), char(0x03 ^ 'C'), char(0x04 ^ 'D'), char(0x05 ^ 'E')}},
+      {"k",
+       {char(0x12 ^ 'k'), char(0x01 ^ 'k'), char(0x02 ^ 'k'), char(0x03 ^ 'k'), char(0x04 ^ 'k'),
+        char(0x05 ^ 'k')}},
+      {"XY",
+       {0x12, char(0x01 ^ 'X'), char(0x02 ^ 'Y'), char(0x03 ^ 'X'), char(0x04 ^ 'Y'), char(0x05 ^ 'X')}},
+      {"ABCDEFG",
+       {0x12, char(0x01 ^ 'A'), char(0x02 ^ 'B'), char(0x03 ^ 'C'), char(0x04 ^ 'D'), char(0x05 ^ 'E')}},
   };
   for (const Case& c : cases) {
     std::string bytes = plain;
@@ -270,28 +271,16 @@ TEST(DataFileOnDisk, OpensAnExistingContainerForReadingOnly) {
   EXPECT_EQ(lines.Lines(), std::vector<std::string>{"/a"});
 }
 
-TEST(DataFileOnDisk, CreatesAMissingContainerEmpty) {
-  TempDir dir;
-  const std::string path = dir.File("Vorlish.dat");
-  {
-    TDataFile reader(path, "l?12y[vsWM8uLvc(3@RndsiA,U2Ei");
-    EXPECT_EQ(reader.FKey, "l?12y[vsWM8uLvc(3@RndsiA,U2Ei");
-    std::string payload = "untouched";
-    EXPECT_EQ(reader.ReadEntry("buffer.txt", "ce", payload), -1);
-    EXPECT_EQ(payload, "untouched");
-  }
-  ASSERT_TRUE(std::filesystem::exists(path));
-  EXPECT_EQ(std::filesystem::file_size(path), 0u);
-}
-
-TEST(DataFileOnDisk, ReportsFilesItCannotOpenOrCreate) {
+// Reading never creates a file: a missing container is an error naming it.
+TEST(DataFileOnDisk, ReportsFilesItCannotOpen) {
   TempDir dir;
   std::filesystem::create_directory(dir.File("folder.dat"));
   const struct {
     std::string path, message;
   } cases[] = {
       {dir.File("folder.dat"), "Cannot open file " + dir.File("folder.dat")},
-      {dir.File("no/such/Sigvault.dat"), "Cannot create file " + dir.File("no/such/Sigvault.dat")},
+      {dir.File("Vorlish.dat"), "Cannot open file " + dir.File("Vorlish.dat")},
+      {dir.File("no/such/Sigvault.dat"), "Cannot open file " + dir.File("no/such/Sigvault.dat")},
   };
   for (const auto& c : cases) {
     try {
@@ -301,6 +290,7 @@ TEST(DataFileOnDisk, ReportsFilesItCannotOpenOrCreate) {
       EXPECT_EQ(std::string(e.what()), c.message);
     }
   }
+  EXPECT_FALSE(std::filesystem::exists(dir.File("Vorlish.dat")));
 }
 
 TEST(DataFileOnDisk, SeesAContainerThatShrankAfterOpening) {

@@ -1,14 +1,12 @@
 // The container writer: what it refuses, and how it fails while writing.
-#include "signatures/DataFileWriter.h"
-
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <ostream>
 #include <streambuf>
 
-#include <gtest/gtest.h>
-
+#include "signatures/DataFileWriter.h"
 #include "support/TempDir.h"
 
 namespace tervane {
@@ -25,7 +23,8 @@ TEST(DataFileWriter, RefusesNamesTheReaderCouldNeverFind) {
     std::string name, second, message;
   } cases[] = {
       {std::string(37, 'a'), "ce", "The entry name '" + std::string(37, 'a') + "' is longer than 36 bytes"},
-      {"a.txt", std::string(37, 'b'), "The second name '" + std::string(37, 'b') + "' is longer than 36 bytes"},
+      {"a.txt", std::string(37, 'b'),
+       "The second name '" + std::string(37, 'b') + "' is longer than 36 bytes"},
       {std::string("a\0b", 3), "ce", "The entry name 'a' holds a NUL byte"},
   };
   for (const auto& c : cases) {
@@ -52,7 +51,8 @@ class FailingBuffer : public std::streambuf {
     return take;
   }
   int_type overflow(int_type c) override {
-    if (traits_type::eq_int_type(c, traits_type::eof()) || written.size() >= limit_) return traits_type::eof();
+    if (traits_type::eq_int_type(c, traits_type::eof()) || written.size() >= limit_)
+      return traits_type::eof();
     written += traits_type::to_char_type(c);
     return c;
   }

@@ -1,11 +1,10 @@
 // The keys file beside the program.
-#include "signatures/Keys.h"
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 
-#include <gtest/gtest.h>
-
 #include "engine/Text.h"
+#include "signatures/Keys.h"
 #include "support/TempDir.h"
 
 namespace tervane {
@@ -19,7 +18,8 @@ const std::string kDefault = "D123456789abcdefghijklmnopqr~";
 
 TEST(ContainerKeys, ReadsTheThreeKeys) {
   TempDir dir;
-  dir.Write("Keys.cfg", "# comment\r\n\r\nKNOWN=" + kKnown + "\r\npattern=" + kPattern + "\r\nDefault=" + kDefault);
+  dir.Write("Keys.cfg",
+            "# comment\r\n\r\nKNOWN=" + kKnown + "\r\npattern=" + kPattern + "\r\nDefault=" + kDefault);
   const ContainerKeys keys = LoadContainerKeys(dir.Path());
   EXPECT_EQ(keys.known, kKnown);
   EXPECT_EQ(keys.pattern, kPattern);
@@ -52,12 +52,16 @@ TEST(ContainerKeys, AMissingOrFaultyFileIsAnErrorNamingIt) {
        "line 1: the key known= must be 16 printable ASCII characters (found 15 characters)"},
       {"known=" + kKnown + "x\n" + pattern + defaults,
        "line 1: the key known= must be 16 printable ASCII characters (found 17 characters)"},
-      {pattern + defaults + "known=\n", "line 3: the key known= must be 16 printable ASCII characters (found 0 characters)"},
+      {pattern + defaults + "known=\n",
+       "line 3: the key known= must be 16 printable ASCII characters (found 0 characters)"},
       {"known=" + kKnown.substr(1) + "\t\n" + pattern + defaults,
-       "line 1: the key known= must be 16 printable ASCII characters (found 16 characters, not all printable)"},
+       "line 1: the key known= must be 16 printable ASCII characters (found 16 characters, not all "
+       "printable)"},
       {"known=" + kKnown.substr(2) + "\xC3\xA9\n" + pattern + defaults,
-       "line 1: the key known= must be 16 printable ASCII characters (found 16 characters, not all printable)"},
-      {"known=" + kKnown + "\n" + pattern + defaults + "Known=" + kKnown + "\n", "line 4: the key known= is given twice"},
+       "line 1: the key known= must be 16 printable ASCII characters (found 16 characters, not all "
+       "printable)"},
+      {"known=" + kKnown + "\n" + pattern + defaults + "Known=" + kKnown + "\n",
+       "line 4: the key known= is given twice"},
       {"known " + kKnown + "\n", "line 1: expected name=value"},
       {"secret=" + kKnown + "\n", "line 1: unknown key 'secret'"},
   };

@@ -1,10 +1,9 @@
 // tervane-sig end to end: the built tool, run as a maintainer runs it.
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
-
-#include <gtest/gtest.h>
 
 #include "signatures/DataFile.h"
 #include "signatures/DataFileWriter.h"
@@ -71,8 +70,8 @@ TEST_F(SigTool, HelpDocumentsTheTool) {
   for (const char* flag : {"--help", "-h"}) {
     Result r = Run({flag});
     EXPECT_EQ(r.status, 0);
-    for (const char* word : {"list CONTAINER", "extract CONTAINER NAME [SECOND]", "pack CONTAINER DIR", "ORDER",
-                             "--key", "Keys.cfg", "Sigvault.dat", "Vorlish.dat", "Exit status"})
+    for (const char* word : {"list CONTAINER", "extract CONTAINER NAME [SECOND]", "pack CONTAINER DIR",
+                             "ORDER", "--key", "Keys.cfg", "Sigvault.dat", "Vorlish.dat", "Exit status"})
       EXPECT_NE(r.out.find(word), std::string::npos) << word;
   }
 }

@@ -1,16 +1,16 @@
 // Building the signature sets from containers in a temporary program folder.
-#include "signatures/SignatureSets.h"
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <functional>
 #include <filesystem>
-
-#include <gtest/gtest.h>
+#include <functional>
 
 #include "engine/FieldToolkit.h"
 #include "signatures/DataFile.h"
 #include "signatures/DataFileWriter.h"
+#include "signatures/ExpressionSet.h"
+#include "signatures/SignatureSets.h"
 #include "support/TempDir.h"
 
 namespace tervane {
@@ -57,17 +57,20 @@ std::string ErrorText(const std::function<void()>& action) {
   return "";
 }
 
-TEST(SignatureSets, MissingContainersAreCreatedEmptyAndGiveOnlyTheBuiltInLines) {
+TEST(SignatureSets, AMissingContainerIsAnErrorAndNothingIsCreated) {
   ProgramFolder folder;
-  LineList buffer, patterns, known;
-  LoadHSClick(folder.Dir(), kKeys, buffer, patterns);
-  LoadDBClick(folder.Dir(), kKeys, buffer, known);
-  EXPECT_EQ(patterns.Lines(), (Lines{"< Cross_Site_Scripting_Attack", "> Cross_Site_Scripting_Attack"}));
+  LineList patterns(Lines{"kept"}), status;
+  PathSet known;
+  EXPECT_EQ(ErrorText([&] { LoadPatternSignatures(folder.Dir(), kKeys, patterns); }),
+            "Cannot open file " + folder.Dir() + "Vorlish.dat");
+  EXPECT_EQ(ErrorText([&] { LoadKnownPathSignatures(folder.Dir(), kKeys, known); }),
+            "Cannot open file " + folder.Dir() + "Sigvault.dat");
+  EXPECT_EQ(ErrorText([&] { ReadStatusTexts(folder.Dir(), kKeys, status); }),
+            "Cannot open file " + folder.Dir() + "Sigvault.dat");
+  EXPECT_EQ(patterns.Lines(), Lines{"kept"});
   EXPECT_TRUE(known.Empty());
-  for (const char* name : {"Vorlish.dat", "Sigvault.dat"}) {
-    EXPECT_TRUE(std::filesystem::exists(folder.Dir() + name)) << name;
-    EXPECT_EQ(std::filesystem::file_size(folder.Dir() + name), 0u) << name;
-  }
+  for (const char* name : {"Vorlish.dat", "Sigvault.dat"})
+    EXPECT_FALSE(std::filesystem::exists(folder.Dir() + name)) << name;
 }
 
 TEST(SignatureSets, PatternEntriesAreReadInTableOrder) {
@@ -76,13 +79,14 @@ TEST(SignatureSets, PatternEntriesAreReadInTableOrder) {
   std::vector<std::pair<std::string, std::string>> records = {{"foreign.txt", "never"}};
   for (auto it = kPatternEntries.rbegin(); it != kPatternEntries.rend(); ++it) {
     if (*it == "encoded.txt") continue;
-    records.emplace_back(std::string(*it), std::string(*it) + "-1 Desc_A\r\n" + std::string(*it) + "-2 Desc_B\r\n");
+    records.emplace_back(std::string(*it),
+                         std::string(*it) + "-1 Desc_A\r\n" + std::string(*it) + "-2 Desc_B\r\n");
   }
   records.emplace_back("buffer.txt", "second copy");
   folder.Write("Vorlish.dat", kKeys.pattern, records);
 
-  LineList buffer, patterns(Lines{"kept"});
-  LoadHSClick(folder.Dir(), kKeys, buffer, patterns);
+  LineList patterns(Lines{"kept"});
+  LoadPatternSignatures(folder.Dir(), kKeys, patterns);
   Lines expected = {"kept"};
   for (std::string_view entry : kPatternEntries) {
     if (entry == "encoded.txt") continue;
@@ -94,95 +98,83 @@ TEST(SignatureSets, PatternEntriesAreReadInTableOrder) {
   EXPECT_EQ(patterns.Lines(), expected);
 }
 
-TEST(SignatureSets, KnownPathEntriesAreReadInTableOrderAndIndexed) {
+TEST(SignatureSets, KnownPathEntriesAreRead) {
   ProgramFolder folder;
   std::vector<std::pair<std::string, std::string>> records = {{"Winroots.ext.txt", "/decoy"}};
   for (auto it = kKnownPathEntries.rbegin(); it != kKnownPathEntries.rend(); ++it)
     records.emplace_back(std::string(*it), Path(*it) + "\n");
   folder.Write("Sigvault.dat", kKeys.known, records);
 
-  LineList buffer, known;
-  LoadDBClick(folder.Dir(), kKeys, buffer, known);
-  Lines expected;
-  for (std::string_view entry : kKnownPathEntries) expected.push_back(HexEncode(Path(entry)) + "=1");
-  EXPECT_EQ(known.Lines(), expected);
-  EXPECT_EQ(expected[33], HexEncode("/Winroots.ext") + "=1");
+  PathSet known;
+  LoadKnownPathSignatures(folder.Dir(), kKeys, known);
+  EXPECT_EQ(known.Size(), kKnownPathEntries.size());
+  for (std::string_view entry : kKnownPathEntries) EXPECT_TRUE(known.Contains(Path(entry))) << entry;
+  EXPECT_TRUE(known.Contains("/Winroots.ext"));
+  EXPECT_FALSE(known.Contains("/decoy"));  // "Winroots.ext.txt" is not read
 }
 
 TEST(SignatureSets, OnlyAThirdFieldOfExactlyStarExcludesAPath) {
   const struct {
     std::string line;
-    std::vector<std::string> index;
+    std::vector<std::string> paths;
   } cases[] = {
-      {"/a x *", {}},
-      {"/a x y", {"2F61=1"}},
-      {"/a x", {"2F61=1"}},
-      {"/a", {"2F61=1"}},
-      {"/a  *", {}},  // empty field 2, field 3 "*"
-      {"/a x **", {"2F61=1"}},
-      {"/a x * y", {}},
-      {" /a x *", {"=1"}},  // empty field 1; field 3 is "x"
-      {"", {"=1"}},
-      {"/A", {"2F41=1"}},  // letter case counts
-      {"/a=b", {"2F613D62=1"}},
+      {"/a x *", {}},      {"/a x y", {"/a"}}, {"/a x", {"/a"}},
+      {"/a", {"/a"}},      {"/a  *", {}},                          // empty field 2, field 3 "*"
+      {"/a x **", {"/a"}}, {"/a x * y", {}},   {" /a x *", {""}},  // empty field 1; field 3 is "x"
+      {"", {""}},          {"/A", {"/A"}},                         // letter case counts
+      {"/a=b", {"/a=b"}},
   };
   ProgramFolder folder;
-  LineList buffer, known;
   for (const auto& c : cases) {
     folder.Write("Sigvault.dat", kKeys.known, {{"Common.txt", c.line + "\r\n"}});
-    known.Clear();
-    LoadDBClick(folder.Dir(), kKeys, buffer, known);
-    EXPECT_EQ(known.Lines(), c.index) << "'" << c.line << "'";
+    PathSet known;
+    LoadKnownPathSignatures(folder.Dir(), kKeys, known);
+    EXPECT_EQ(known.Size(), c.paths.size()) << "'" << c.line << "'";
+    for (const std::string& path : c.paths) EXPECT_TRUE(known.Contains(path)) << "'" << c.line << "'";
   }
-  // Duplicates stay, in order.
-  folder.Write("Sigvault.dat", kKeys.known, {{"Asp.txt", "/a\n"}, {"Php.txt", "/b\n/a\n"}});
-  known.Clear();
-  LoadDBClick(folder.Dir(), kKeys, buffer, known);
-  EXPECT_EQ(known.Lines(), (Lines{"2F61=1", "2F62=1", "2F61=1"}));
 }
 
 TEST(SignatureSets, EachContainerIsReadWithItsOwnKey) {
   ProgramFolder folder;
   folder.Write("Vorlish.dat", kKeys.known, {{"buffer.txt", "x Y"}});
   folder.Write("Sigvault.dat", kKeys.pattern, {{"Asp.txt", "/a"}});
-  LineList buffer, patterns, known, status;
-  EXPECT_EQ(ErrorText([&] { LoadHSClick(folder.Dir(), kKeys, buffer, patterns); }), "Invalid file format.");
-  EXPECT_EQ(ErrorText([&] { LoadDBClick(folder.Dir(), kKeys, buffer, known); }), "Invalid file format.");
+  LineList patterns, status;
+  PathSet known;
+  EXPECT_EQ(ErrorText([&] { LoadPatternSignatures(folder.Dir(), kKeys, patterns); }), "Invalid file format.");
+  EXPECT_EQ(ErrorText([&] { LoadKnownPathSignatures(folder.Dir(), kKeys, known); }), "Invalid file format.");
   EXPECT_EQ(ErrorText([&] { ReadStatusTexts(folder.Dir(), kKeys, status); }), "Invalid file format.");
+  try {  // the error says which container
+    LoadPatternSignatures(folder.Dir(), kKeys, patterns);
+  } catch (const Error& e) {
+    EXPECT_EQ(e.File(), folder.Dir() + "Vorlish.dat");
+  }
 }
 
 TEST(SignatureSets, AnInvalidRecordStopsTheLoaderWithWhatCameBefore) {
   ProgramFolder folder;
   // buffer.txt and command.txt come before the damaged record; common1.txt
   // would be looked for past it.
-  folder.Write("Vorlish.dat", kKeys.pattern, {{"buffer.txt", "b1 B\nb2 B"}, {"command.txt", "c1 C"}}, {BadTag()});
+  folder.Write("Vorlish.dat", kKeys.pattern, {{"buffer.txt", "b1 B\nb2 B"}, {"command.txt", "c1 C"}},
+               {BadTag()});
   folder.Write("Sigvault.dat", kKeys.known, {{"Asp.txt", "/a x\n/b x *"}, {"Cfusion.txt", "/c"}}, {BadTag()});
 
-  LineList buffer, patterns, known;
-  EXPECT_EQ(ErrorText([&] { LoadHSClick(folder.Dir(), kKeys, buffer, patterns); }), "Invalid file format.");
+  LineList patterns;
+  PathSet known;
+  EXPECT_EQ(ErrorText([&] { LoadPatternSignatures(folder.Dir(), kKeys, patterns); }), "Invalid file format.");
   EXPECT_EQ(patterns.Lines(), (Lines{"b1 B", "b2 B", "c1 C"}));  // no built-in lines
-  EXPECT_EQ(ErrorText([&] { LoadDBClick(folder.Dir(), kKeys, buffer, known); }), "Invalid file format.");
-  EXPECT_EQ(known.Lines(), (Lines{"/a x", "/b x *", "/c"}));  // raw, unconverted
-}
-
-TEST(SignatureSets, AContainerThatCannotBeCreatedAddsNothing) {
-  TempDir dir;
-  const std::string missing = dir.Path() + "no/such/";
-  LineList buffer, patterns(Lines{"kept"}), known(Lines{"kept"});
-  EXPECT_EQ(ErrorText([&] { LoadHSClick(missing, kKeys, buffer, patterns); }),
-            "Cannot create file " + missing + "Vorlish.dat");
-  EXPECT_EQ(ErrorText([&] { LoadDBClick(missing, kKeys, buffer, known); }),
-            "Cannot create file " + missing + "Sigvault.dat");
-  EXPECT_EQ(patterns.Lines(), Lines{"kept"});
-  EXPECT_EQ(known.Lines(), Lines{"kept"});
+  EXPECT_EQ(ErrorText([&] { LoadKnownPathSignatures(folder.Dir(), kKeys, known); }), "Invalid file format.");
+  EXPECT_EQ(known.Size(), 2u);
+  EXPECT_TRUE(known.Contains("/a") && known.Contains("/c"));
 }
 
 TEST(SignatureSets, StatusTextsComeFromTheKnownContainer) {
   ProgramFolder folder;
   LineList status(Lines{"old=line"});
-  ReadStatusTexts(folder.Dir(), kKeys, status);  // container missing: created, list emptied
+  folder.Write("Sigvault.dat", kKeys.known, {{"Asp.txt", "/a"}});
+  ReadStatusTexts(folder.Dir(), kKeys, status);  // no entry: the list is emptied
   EXPECT_TRUE(status.Empty());
-  folder.Write("Sigvault.dat", kKeys.known, {{"Asp.txt", "/a"}, {"CODREF.TXT", "200=OK\r\n404=Not Found\r\n"}});
+  folder.Write("Sigvault.dat", kKeys.known,
+               {{"Asp.txt", "/a"}, {"CODREF.TXT", "200=OK\r\n404=Not Found\r\n"}});
   ReadStatusTexts(folder.Dir(), kKeys, status);
   EXPECT_EQ(status.Lines(), (Lines{"200=OK", "404=Not Found"}));
   EXPECT_EQ(status.Value("404"), "Not Found");
@@ -192,17 +184,40 @@ TEST(SignatureSets, StatusTextsComeFromTheKnownContainer) {
 TEST(SignatureSets, TheShippedContainersLoadWithTheShippedKeys) {
   const char* bin = std::getenv("TERVANE_BIN_DIR");
   if (!bin) GTEST_SKIP() << "TERVANE_BIN_DIR is not set";
-  // Load from a copy: loading creates missing containers.
   TempDir dir;
   for (const char* name : {"Keys.cfg", "Sigvault.dat", "Vorlish.dat"})
     std::filesystem::copy_file(std::string(bin) + "/" + name, dir.File(name));
   const ContainerKeys keys = LoadContainerKeys(dir.Path());
-  LineList buffer, patterns, known, status;
-  LoadHSClick(dir.Path(), keys, buffer, patterns);
-  LoadDBClick(dir.Path(), keys, buffer, known);
+  LineList patterns, status;
+  PathSet known;
+  LoadPatternSignatures(dir.Path(), keys, patterns);
+  LoadKnownPathSignatures(dir.Path(), keys, known);
   ReadStatusTexts(dir.Path(), keys, status);
   EXPECT_GE(patterns.Count(), 2u);
-  for (const std::string& line : known.Lines()) EXPECT_EQ(line.substr(line.size() - 2), "=1");
+  EXPECT_GT(known.Size(), 0u);
+  EXPECT_FALSE(status.Empty());
+}
+
+// The entry tables say what the scan reads; the ORDER files of the signature
+// sources say what is packed. They must list the same entries in the same order.
+TEST(SignatureSets, TheOrderFilesListExactlyTheEntriesTheScanReads) {
+  auto order = [](const char* folder) {
+    LineList lines;
+    lines.LoadFromFile(std::string(TERVANE_SOURCE_DIR) + "/data/signatures/" + folder + "/ORDER");
+    Lines names;
+    for (const std::string& line : lines.Lines())
+      if (!line.empty() && line[0] != '#') names.push_back(line);
+    return names;
+  };
+  Lines patterns(kPatternEntries.begin(), kPatternEntries.end());
+  patterns.push_back(kExpressionEntry);  // the deep checks' rules, after the pattern loader's entries
+  EXPECT_EQ(order("patterns"), patterns);
+  Lines known(kKnownPathEntries.begin(), kKnownPathEntries.end());
+  known.push_back(kStatusTextsEntry);
+  EXPECT_EQ(order("known"), known);
+  for (const std::string& name : order("patterns")) EXPECT_TRUE(ScanReadsEntry(kPatternContainerName, name));
+  EXPECT_FALSE(ScanReadsEntry(kPatternContainerName, "codref.txt"));
+  EXPECT_TRUE(ScanReadsEntry(kKnownContainerName, "codref.txt"));
 }
 
 }  // namespace

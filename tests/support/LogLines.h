@@ -5,9 +5,11 @@
 
 namespace tervane::test {
 
-// A Common Log Format line: ip, a fixed date, GET request, status, 512 bytes.
-inline std::string Clf(const std::string& ip, const std::string& request, const std::string& status = "200") {
-  return ip + " - - [10/Oct/2026:13:55:36 -0700] \"GET " + request + " HTTP/1.1\" " + status + " 512";
+// A Common Log Format line without its line end: ip, the date and time
+// fields (time), a GET request, status, 512 bytes.
+inline std::string Clf(const std::string& ip, const std::string& request, const std::string& status = "200",
+                       const std::string& time = "[10/Oct/2026:13:55:36 -0700]") {
+  return ip + " - - " + time + " \"GET " + request + " HTTP/1.1\" " + status + " 512";
 }
 
 }  // namespace tervane::test

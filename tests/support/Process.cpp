@@ -26,8 +26,9 @@ void Drain(int fd, std::string& into) {
 }
 }  // namespace
 
-ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& input,
-                         const std::function<void(int, int, const std::function<std::string()>&)>& duringRun) {
+ProcessResult RunProgram(
+    const std::string& program, const std::vector<std::string>& args, const std::string& input,
+    const std::function<void(int, int, const std::function<std::string()>&)>& duringRun) {
   int in[2], out[2], err[2];
   if (pipe(in) || pipe(out) || pipe(err)) throw std::runtime_error("pipe failed");
   signal(SIGPIPE, SIG_IGN);

@@ -18,9 +18,9 @@ std::string BinDir();
 // Runs program (a name in BinDir()) with args, writing input to its standard
 // input. While it runs, duringRun (if given) is called once with the pid and
 // a function that returns the standard error read so far.
-ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                         const std::string& input = "",
-                         const std::function<void(int pid, int stdinFd, const std::function<std::string()>& err)>&
-                             duringRun = nullptr);
+ProcessResult RunProgram(
+    const std::string& program, const std::vector<std::string>& args, const std::string& input = "",
+    const std::function<void(int pid, int stdinFd, const std::function<std::string()>& err)>& duringRun =
+        nullptr);
 
 }  // namespace tervane::test

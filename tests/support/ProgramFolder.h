@@ -18,7 +18,8 @@ struct ProgramFolderContent {
       {"codref.txt", {"200=200 OK", "404=404 Not Found"}}};
   std::map<std::string, std::vector<std::string>> patterns = {
       {"common1.txt", {"union+select SQL_Injection_Attempt", "../ Directory_Traversal_Attempt"}}};
-  std::map<std::string, std::string> profiles = {{"Vhost", "date=5\ntime=6\nip=2\nmethod=7\nrequest=8\nversion=9\nstatus=10\n"}};
+  std::map<std::string, std::string> profiles = {
+      {"Vhost", "date=5\ntime=6\nip=2\nmethod=7\nrequest=8\nversion=9\nstatus=10\n"}};
 };
 
 class ProgramFolder : public TempDir {

@@ -104,7 +104,6 @@ void MainWindowTest::startsIdleWithItsLayout() {
   QVERIFY(!t.Find<QCheckBox>("usevdb")->isChecked());
   QCOMPARE(t.Find<QComboBox>("ComboBox1")->currentText(), QString("Common Log Format"));
   QCOMPARE(t.Find<QProgressBar>("ProgressBar1")->value(), 0);
-  QCOMPARE(t.Find<QLineEdit>("ProgDirEdit")->text(), QString::fromStdString(t.folder.Path()));
   QVERIFY(!t.program->form2.isVisible());
   QVERIFY(!t.program->form3.isVisible());
 
@@ -219,7 +218,7 @@ void MainWindowTest::stopDuringScanKeepsRowsAndLeavesTheLineUnchecked() {
   const int rows = t.Form1().Report().rowCount();
   QVERIFY(rows >= 20 && rows < 3000);
   QCOMPARE(position, rows + 1);
-  QCOMPARE(int(t.Form1().Session().state.ResultLines.Count()), rows);
+  QCOMPARE(int(t.Form1().Session().Alerts().Count()), rows);
   QCOMPARE(t.Status(0), QString("Attemped Attacks: %1").arg(rows));
   QVERIFY(IdleControls(t));
   QVERIFY(t.program->form2.isVisible());
@@ -235,7 +234,7 @@ void MainWindowTest::formatErrorShowsTheBoxAndCancels() {
   QCOMPARE(t.dialogs.Texts("message"), QStringList({"Error: Incorrect Log File Format."}));
   QCOMPARE(t.dialogs.boxes.front().caption, QString("Tervane"));
   QCOMPARE(t.Status(1), QString("Canceled."));
-  QCOMPARE(t.Text("Line"), QString("Line 1 of 8"));
+  QCOMPARE(t.Text("Line"), QString());  // no line was read
   QCOMPARE(t.Form1().Report().rowCount(), 0);
   QVERIFY(IdleControls(t));
 }
@@ -298,11 +297,11 @@ void MainWindowTest::profileChoiceLoadsThePositions() {
 
   box->setFocus();
   QTest::keyClick(box, Qt::Key_Down);
-  const SharedState& state = t.Form1().Session().state;
-  QCOMPARE(state.logfmt, std::string("Shifted"));
+  const ui::MainWindow& form1 = t.Form1();
+  QCOMPARE(form1.FormatName(), std::string("Shifted"));
   QCOMPARE(t.Text("logfmt"), QString("Shifted"));
-  QCOMPARE(state.fieldMap.ip, 2);
-  QCOMPARE(state.fieldMap.status, 10);
+  QCOMPARE(form1.FieldPositions().ip, 2);
+  QCOMPARE(form1.FieldPositions().status, 10);
 
   // A scan with the chosen positions reads its fields from them.
   std::string log;
@@ -313,14 +312,14 @@ void MainWindowTest::profileChoiceLoadsThePositions() {
 
   // Picking the entry without a file changes only the name.
   QTest::keyClick(box, Qt::Key_Down);
-  QCOMPARE(state.logfmt, std::string("Empty"));
-  QCOMPARE(state.fieldMap.ip, 2);
+  QCOMPARE(form1.FormatName(), std::string("Empty"));
+  QCOMPARE(form1.FieldPositions().ip, 2);
 
   // Typing loads nothing: no entry is selected any more.
   box->lineEdit()->selectAll();
   QTest::keyClicks(box->lineEdit(), "Shifted");
-  QCOMPARE(state.logfmt, std::string());
-  QCOMPARE(state.fieldMap.ip, 2);
+  QCOMPARE(form1.FormatName(), std::string());
+  QCOMPARE(form1.FieldPositions().ip, 2);
   QCOMPARE(box->count(), 2);
 }
 
@@ -335,7 +334,7 @@ void MainWindowTest::fallbackToTheDefaultFormatShowsInTheChoice() {
   t.Click("Button1");
   QCOMPARE(box->currentText(), QString("Common Log Format"));
   QCOMPARE(t.Text("logfmt"), QString("Common Log Format"));
-  QCOMPARE(t.Form1().Session().state.fieldMap.ip, 1);
+  QCOMPARE(t.Form1().FieldPositions().ip, 1);
   QCOMPARE(t.Form1().Report().rowCount(), 3);
   QVERIFY(t.dialogs.boxes.empty());
 }
@@ -399,15 +398,15 @@ void MainWindowTest::saveResultsWritesAlertOrder() {
   t.dialogs.saveAnswers.push_back(dir + "empty");
   t.Find<QAction>("SaveAs1")->trigger();
   QCOMPARE(t.dialogs.fileDialogs.back().filter, QString("Tervane Results (*.txt)|*.txt|All files (*.*)|*.*"));
-  QCOMPARE(test::ReadFile(t.folder.dir.File("empty.txt")), std::string());
+  QCOMPARE(test::ReadFile(t.folder.File("empty.txt")), std::string());
 
   t.OpenLog("access.log", SampleLog());
   t.Click("Button1");
   t.ClickHeader(1);  // the report's order doesn't change the file's
-  t.folder.dir.Write("results.txt", "old content that is longer than the new one\r\n");
+  t.folder.Write("results.txt", "old content that is longer than the new one\r\n");
   t.dialogs.saveAnswers.push_back(dir + "results");
   t.Click("rxsave");
-  QCOMPARE(test::ReadFile(t.folder.dir.File("results.txt")),
+  QCOMPARE(test::ReadFile(t.folder.File("results.txt")),
            std::string("[10/Oct/2024:13:55:36 +0000] - 10.0.0.5 - \"GET /scripts/cmd.exe HTTP/1.1\" - "
                        "Command_Execution - Not Found\r\n"
                        "[10/Oct/2024:13:55:36 +0000] - 9.1.1.1 - \"GET /../../etc/passwd HTTP/1.1\" - "
@@ -462,9 +461,11 @@ void MainWindowTest::scansWithTheShippedContainers() {
   const QByteArray bin = qgetenv("TERVANE_BIN_DIR");
   if (bin.isEmpty()) QSKIP("TERVANE_BIN_DIR is not set (CTest sets it)");
   ProgramFolder folder;
-  for (const char* name : {"Sigvault.dat", "Vorlish.dat", "Keys.cfg"})
-    QVERIFY(
-        QFile::copy(QString::fromLocal8Bit(bin) + "/" + name, QString::fromStdString(folder.Path()) + name));
+  for (const char* name : {"Sigvault.dat", "Vorlish.dat", "Keys.cfg"}) {
+    const QString target = QString::fromStdString(folder.Path()) + name;
+    QFile::remove(target);  // the fixture's own containers give way to the shipped ones
+    QVERIFY(QFile::copy(QString::fromLocal8Bit(bin) + "/" + name, target));
+  }
   ContainerSignatureStore store(folder.Path());
   FakeDialogs dialogs;
   NoResolver resolver;
@@ -473,7 +474,7 @@ void MainWindowTest::scansWithTheShippedContainers() {
   for (int i = 0; i < 3; ++i)
     log += LogLine("203.0.113.9", "/index.html", "200") +
            LogLine("203.0.113.9", "/../../../../etc/passwd", "404");
-  dialogs.openAnswers.push_back(QString::fromStdString(folder.dir.Write("shipped.log", log)));
+  dialogs.openAnswers.push_back(QString::fromStdString(folder.Write("shipped.log", log)));
   program.form1.Open1Click();
   program.form1.Button1Click();
   QVERIFY2(dialogs.boxes.empty(), dialogs.boxes.empty() ? "" : qPrintable(dialogs.boxes.front().text));

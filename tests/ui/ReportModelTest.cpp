@@ -79,9 +79,12 @@ void ReportModelTest::sortOrderIsCaseInsensitiveText() {
   model.Sort(1, true);
   QCOMPARE(Column(model, 1),
            QStringList({"", "10.0.0.1", "10.0.0.10", "10.0.0.9", "a-host", "B-Host", "b-host"}));
-  // The row order agrees with CompareRows, and equal-in-case cells compare equal.
-  for (int row = 0; row + 1 < model.rowCount(); ++row) QVERIFY(model.CompareRows(row, row + 1, 1) <= 0);
-  QCOMPARE(model.CompareRows(5, 6, 1), 0);
+  // The row order agrees with the locale's case-insensitive comparison, and
+  // equal-in-case cells compare equal.
+  const QStringList sorted = Column(model, 1);
+  for (int row = 0; row + 1 < sorted.size(); ++row)
+    QVERIFY(CompareText(sorted[row].toStdString(), sorted[row + 1].toStdString()) <= 0);
+  QCOMPARE(CompareText(sorted[5].toStdString(), sorted[6].toStdString()), 0);
   model.Sort(1, false);
   QCOMPARE(Column(model, 1),
            QStringList({"B-Host", "b-host", "a-host", "10.0.0.9", "10.0.0.10", "10.0.0.1", ""}));

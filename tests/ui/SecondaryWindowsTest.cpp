@@ -78,12 +78,12 @@ void SecondaryWindowsTest::saveSourcesWritesTheSortedListAndHides() {
   t.Click("Button1");
   QVERIFY(t.program->form2.isVisible());
 
-  t.folder.dir.Write("ips.txt", "an older, longer list\r\n");
+  t.folder.Write("ips.txt", "an older, longer list\r\n");
   t.dialogs.saveAnswers.push_back(QString::fromStdString(t.folder.Path() + "ips"));
   QTest::mouseClick(t.program->form2.ipsave, Qt::LeftButton);
   QCOMPARE(t.dialogs.fileDialogs.back().filter, QString("Tervane IP List (*.txt)|*.txt|All files (*.*)|*.*"));
   QCOMPARE(t.dialogs.fileDialogs.back().defaultSuffix, QString("txt"));
-  QCOMPARE(test::ReadFile(t.folder.dir.File("ips.txt")),
+  QCOMPARE(test::ReadFile(t.folder.File("ips.txt")),
            std::string("10.0.0.5\r\n172.16.0.1 - gw.example.org\r\n9.1.1.1\r\n"));
   QVERIFY(!t.program->form2.isVisible());
   QCOMPARE(t.program->form2.ListBox1->count(), 3);

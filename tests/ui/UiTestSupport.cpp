@@ -7,7 +7,7 @@
 #include <chrono>
 #include <thread>
 
-#include "engine/FieldToolkit.h"
+#include "support/LogLines.h"
 
 namespace tervane::uitest {
 
@@ -50,33 +50,27 @@ QStringList FakeDialogs::Texts(const QString& kind) const {
   return texts;
 }
 
-void FakeStore::LoadPatterns(LineList&, LineList& patternSignatures) {
-  for (const std::string& line : patterns) patternSignatures.Add(line);
-}
-
-void FakeStore::LoadKnownPaths(LineList&, LineList& index) {
-  for (const std::string& path : knownPaths) index.Add(HexEncode(path) + "=1");
-}
-
-void FakeStore::ReadStatusTexts(LineList& texts) { texts = LineList(statusTexts); }
-
-std::string FakeResolver::ResolveHostName(const std::string& address) {
-  if (delayMicroseconds > 0) std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds));
-  auto it = names.find(address);
-  return it == names.end() ? std::string() : it->second;
-}
-
-ProgramFolder::ProgramFolder(const std::map<std::string, std::string>& profiles) {
-  dir.Write("Defdoc.cfg", "index.html\r\n");
-  for (const auto& [name, content] : profiles) dir.Write("Conf/" + name + ".fmt", content);
-}
-
 std::string LogLine(const std::string& ip, const std::string& path, const std::string& status,
                     const std::string& when) {
-  return ip + " - - " + when + " +0000] \"GET " + path + " HTTP/1.1\" " + status + " 512\r\n";
+  return test::Clf(ip, path, status, when + " +0000]") + "\r\n";
 }
 
-TestProgram::TestProgram(const Profiles& profiles) : folder(profiles) {
+namespace {
+
+test::ProgramFolderContent WithProfiles(const Profiles& profiles) {
+  test::ProgramFolderContent content;
+  content.defdoc = "index.html\r\n";
+  content.profiles = profiles;
+  return content;
+}
+
+}  // namespace
+
+TestProgram::TestProgram(const Profiles& profiles) : folder(WithProfiles(profiles)) {
+  store.patterns = {"cmd.exe Command_Execution", "../ Directory_Traversal"};
+  store.knownPaths = {"/cgi-bin/phf"};
+  store.statusTexts = {"200=OK", "404=Not Found"};
+  store.builtInLines = false;
   program = std::make_unique<ui::Program>(folder.Path(), store, resolver, dialogs);
   Form1().show();
   if (!QTest::qWaitForWindowExposed(&Form1())) qWarning("main window not exposed");
@@ -90,7 +84,7 @@ QString TestProgram::Text(const char* labelName) {
 QString TestProgram::Status(int panel) { return Text(panel == 0 ? "StatusPanel0" : "StatusPanel1"); }
 
 std::string TestProgram::OpenLog(const std::string& name, const std::string& content) {
-  std::string path = folder.dir.Write(name, content);
+  std::string path = folder.Write(name, content);
   dialogs.openAnswers.push_back(QString::fromStdString(path));
   Click("rxopen");
   return path;

@@ -1,6 +1,6 @@
 // Shared pieces of the desktop program's tests: dialogs that the test
-// answers, a signature store and a resolver with the test's own data, a
-// temporary program folder, and small helpers that drive the widgets.
+// answers, and small helpers that drive the widgets over the shared scan
+// doubles and program folder of support/.
 #pragma once
 
 #include <QAbstractButton>
@@ -16,7 +16,8 @@
 
 #include "engine/ScanSession.h"
 #include "engine/SourceRegistry.h"
-#include "support/TempDir.h"
+#include "support/FakeScan.h"
+#include "support/ProgramFolder.h"
 #include "ui/Program.h"
 #include "ui/UserDialogs.h"
 
@@ -51,35 +52,12 @@ class FakeDialogs : public ui::UserDialogs {
   QStringList Texts(const QString& kind) const;
 };
 
-// Signature sets given by the test: "pattern description" lines, known
-// paths (plain, indexed as the loader would) and code=text status lines.
-class FakeStore : public SignatureStore {
- public:
-  std::vector<std::string> patterns = {"cmd.exe Command_Execution", "../ Directory_Traversal"};
-  std::vector<std::string> knownPaths = {"/cgi-bin/phf"};
-  std::vector<std::string> statusTexts = {"200=OK", "404=Not Found"};
+// The test's own signature sets and host names (see support/FakeScan.h).
+using FakeStore = test::ListStore;
+using FakeResolver = test::TableResolver;
+using test::ProgramFolder;
 
-  void LoadPatterns(LineList& loadBuffer, LineList& patternSignatures) override;
-  void LoadKnownPaths(LineList& loadBuffer, LineList& knownPaths) override;
-  void ReadStatusTexts(LineList& statusTexts) override;
-};
-
-// Host names from a table; optionally slow, to make a scan last.
-class FakeResolver : public Resolver {
- public:
-  std::map<std::string, std::string> names;
-  int delayMicroseconds = 0;
-  std::string ResolveHostName(const std::string& address) override;
-};
-
-// A program folder: Defdoc.cfg, Conf/ with the given profiles.
-struct ProgramFolder {
-  test::TempDir dir;
-  explicit ProgramFolder(const std::map<std::string, std::string>& profiles = {});
-  const std::string& Path() const { return dir.Path(); }
-};
-
-// One Common Log Format line.
+// One Common Log Format line with its CR LF.
 std::string LogLine(const std::string& ip, const std::string& path, const std::string& status = "404",
                     const std::string& when = "[10/Oct/2024:13:55:36");
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ProgramFolder.h"
 #include "engine/Text.h"
 #include "signatures/DataFile.h"
 #include "signatures/DataFileWriter.h"
@@ -47,7 +48,8 @@ Commands:
       on standard error. Without ORDER all files go in name order. Files
       whose names start with "." are left out. The container is written to
       a temporary file and renamed, so a failed pack leaves the old one as
-      it was.
+      it was. Packing Sigvault.dat or Vorlish.dat warns about every entry
+      the scan will not read.
 
 Options:
   --key TEXT   The container's key. Without it the key comes from Keys.cfg
@@ -99,20 +101,17 @@ ToolOptions ParseArguments(int argc, char** argv) {
     if (options.operands.size() < least || options.operands.size() > most)
       throw UsageError("wrong number of arguments for " + options.command);
   };
-  if (options.command == "list") need(1, 1);
-  else if (options.command == "extract") need(2, 3);
-  else if (options.command == "pack") need(2, 2);
-  else if (options.command.empty()) throw UsageError("no command given");
-  else throw UsageError("unknown command " + options.command);
+  if (options.command == "list")
+    need(1, 1);
+  else if (options.command == "extract")
+    need(2, 3);
+  else if (options.command == "pack")
+    need(2, 2);
+  else if (options.command.empty())
+    throw UsageError("no command given");
+  else
+    throw UsageError("unknown command " + options.command);
   return options;
-}
-
-// The folder of this program, ending in "/".
-std::string ToolDir() {
-  std::error_code ec;
-  fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) throw Error("Cannot find the folder of tervane-sig; use --key");
-  return self.parent_path().string() + "/";
 }
 
 std::string ContainerKey(const ToolOptions& options, const std::string& container) {
@@ -123,7 +122,7 @@ std::string ContainerKey(const ToolOptions& options, const std::string& containe
   if (!known && !pattern)
     throw Error("No key for a container named '" + name + "': only " + kKnownContainerName + " and " +
                 kPatternContainerName + " take theirs from Keys.cfg; use --key");
-  const ContainerKeys keys = LoadContainerKeys(ToolDir());
+  const ContainerKeys keys = LoadContainerKeys(ProgramFolder());
   return known ? keys.known : keys.pattern;
 }
 
@@ -151,7 +150,8 @@ void Extract(const ToolOptions& options) {
   auto reader = OpenContainer(options, path);
   std::string payload;
   if (reader->ReadEntry(name, second, payload) < 0)
-    throw Error("No entry '" + name + (second.empty() ? "" : "' with second name '" + second) + "' in " + path);
+    throw Error("No entry '" + name + (second.empty() ? "" : "' with second name '" + second) + "' in " +
+                path);
   std::cout.write(payload.data(), static_cast<std::streamsize>(payload.size()));
   std::cout.flush();
   if (!std::cout) throw StreamWriteError();
@@ -198,7 +198,12 @@ void Pack(const ToolOptions& options) {
   const std::string& container = options.operands[0];
   const std::string& dir = options.operands[1];
   TDataFileWriter writer(ContainerKey(options, container));
+  const std::string containerName = fs::path(container).filename().string();
+  const bool shipped = containerName == kPatternContainerName || containerName == kKnownContainerName;
   for (const std::string& name : PackOrder(dir)) {
+    if (shipped && !ScanReadsEntry(containerName, name))
+      std::cerr << "tervane-sig: warning: the scan does not read an entry named " << name << " from "
+                << containerName << "\n";
     std::string payload = ReadWholeFile((fs::path(dir) / name).string());
     writer.Add(name, kEntrySecondName, payload);
   }
@@ -210,9 +215,12 @@ void Run(const ToolOptions& options) {
     std::cout << kUsage;
     return;
   }
-  if (options.command == "list") List(options);
-  else if (options.command == "extract") Extract(options);
-  else Pack(options);
+  if (options.command == "list")
+    List(options);
+  else if (options.command == "extract")
+    Extract(options);
+  else
+    Pack(options);
 }
 
 }  // namespace
