@@ -140,6 +140,7 @@ class MainWindow : public QMainWindow, private ScanSink {
   QMenu* Log1 = nullptr;
   QAction* Open1 = nullptr;
   QAction* SaveAs1 = nullptr;
+  QAction* DeepInspection1 = nullptr;  // checkable; its state is kept in the settings
   QAction* Exit1 = nullptr;
   QAction* Credits1 = nullptr;
   QToolButton* rxopen = nullptr;

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "engine/ExpressionRules.h"
+#include "support/TempDir.h"
 
 namespace tervane {
 namespace {
@@ -81,6 +84,40 @@ TEST(ExpressionRules, SeveralThreadsAndDatabasesAtOnce) {
     });
   for (auto& t : threads) t.join();
   EXPECT_EQ(wrong.load(), 0);
+}
+
+TEST(ExpressionRules, CompiledRulesAreCachedAndABadCacheIsIgnored) {
+  test::TempDir dir;
+  const std::string cache = dir.File("cache");
+  const auto rules = ParseExpressionRules(LineList({"sleep\\(\\d+\\) Time_Based", "union\\s+select Union"}));
+  auto cacheFiles = [&] {
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(cache))
+      files.push_back(entry.path().string());
+    return files;
+  };
+  auto works = [](const ExpressionRules& r) { return r.Match("/?q=1 union select sleep(3)") == 0; };
+
+  EXPECT_TRUE(works(ExpressionRules(rules, cache)));  // compiles and writes the cache
+  ASSERT_EQ(cacheFiles().size(), 1u);
+  const std::string file = cacheFiles()[0];
+  EXPECT_TRUE(works(ExpressionRules(rules, cache)));  // reads it back
+
+  // Other rules get a file of their own.
+  EXPECT_EQ(ExpressionRules(ParseExpressionRules(LineList({"x+y X"})), cache).Match("axxy"), 0u);
+  EXPECT_EQ(cacheFiles().size(), 2u);
+
+  // A damaged or cut file is refused and written anew.
+  const std::string good = test::ReadFile(file);
+  std::string damaged = good;
+  damaged[damaged.size() / 2] ^= 0x5A;
+  for (const std::string& bad : {damaged, good.substr(0, good.size() / 3), std::string()}) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bad;
+    EXPECT_TRUE(works(ExpressionRules(rules, cache)));
+    EXPECT_EQ(test::ReadFile(file), good);
+  }
+  // A cache that cannot be written costs only the compile.
+  EXPECT_TRUE(works(ExpressionRules(rules, dir.Write("plain-file", "x") + "/sub")));
 }
 
 }  // namespace
