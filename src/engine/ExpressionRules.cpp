@@ -14,6 +14,7 @@
 #include <new>
 
 #include "engine/PathSet.h"
+#include "engine/RuleAlphabet.h"
 
 namespace tervane {
 
@@ -41,9 +42,12 @@ namespace {
 // scratch space was last sized for the database it is about to scan.
 std::atomic<uint64_t> nextSerial{1};
 
+// A thread's scratch space, grown to fit the last two databases it scanned
+// (a rule set's full and plain databases).
 struct ThreadScratch {
   hs_scratch_t* scratch = nullptr;
-  uint64_t serial = 0;
+  uint64_t serial[2] = {0, 0};
+  unsigned next = 0;
   ~ThreadScratch() {
     if (scratch) hs_free_scratch(scratch);
   }
@@ -57,19 +61,6 @@ int OnMatch(unsigned int id, unsigned long long, unsigned long long, unsigned in
 }
 
 }  // namespace
-
-struct ExpressionRules::Database {
-  hs_database_t* db = nullptr;
-  uint64_t serial = 0;
-  ~Database() {
-    if (db) hs_free_database(db);
-  }
-};
-
-ExpressionRules::ExpressionRules() = default;
-ExpressionRules::~ExpressionRules() = default;
-ExpressionRules::ExpressionRules(ExpressionRules&&) noexcept = default;
-ExpressionRules& ExpressionRules::operator=(ExpressionRules&&) noexcept = default;
 
 std::string ExpressionCacheDir() {
   auto env = [](const char* name) -> std::string {
@@ -86,13 +77,16 @@ namespace {
 
 constexpr unsigned kRuleFlags = HS_FLAG_CASELESS | HS_FLAG_DOTALL | HS_FLAG_SINGLEMATCH;
 
-std::string CacheFile(const std::string& cacheDir, const std::vector<ExpressionRule>& rules) {
+std::string CacheFile(const std::string& cacheDir, const std::vector<ExpressionRule>& rules,
+                      const std::vector<unsigned int>& ids) {
   std::string key = hs_version();
   key += '\0';
   key += std::to_string(kRuleFlags);
-  for (const ExpressionRule& rule : rules) {
+  for (unsigned int id : ids) {
     key += '\0';
-    key += rule.expression;
+    key += std::to_string(id);
+    key += ':';
+    key += rules[id].expression;
   }
   char name[64];
   std::snprintf(name, sizeof name, "/expressions-%016llx.hsdb",
@@ -100,8 +94,6 @@ std::string CacheFile(const std::string& cacheDir, const std::vector<ExpressionR
   return cacheDir + name;
 }
 
-// A cache file is a 64-bit hash of the serialized database, then the
-// database: a damaged file is refused before the library sees it.
 hs_database_t* ReadCache(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return nullptr;
@@ -139,54 +131,84 @@ void WriteCache(const std::string& cacheDir, const std::string& path, const hs_d
 
 }  // namespace
 
+struct ExpressionRules::Database {
+  hs_database_t* db = nullptr;
+  uint64_t serial = 0;
+  ~Database() {
+    if (db) hs_free_database(db);
+  }
+};
+
+ExpressionRules::ExpressionRules() = default;
+ExpressionRules::~ExpressionRules() = default;
+ExpressionRules::ExpressionRules(ExpressionRules&&) noexcept = default;
+ExpressionRules& ExpressionRules::operator=(ExpressionRules&&) noexcept = default;
+
+std::unique_ptr<ExpressionRules::Database> ExpressionRules::Compile(const std::vector<unsigned int>& ids,
+                                                                    const std::string& cacheDir) const {
+  auto database = std::make_unique<Database>();
+  const std::string cacheFile = cacheDir.empty() ? "" : CacheFile(cacheDir, rules_, ids);
+  if (!cacheFile.empty()) database->db = ReadCache(cacheFile);
+  if (!database->db) {
+    std::vector<const char*> expressions;
+    std::vector<unsigned int> flags(ids.size(), kRuleFlags);
+    for (unsigned int id : ids) expressions.push_back(rules_[id].expression.c_str());
+    hs_compile_error_t* error = nullptr;
+    if (hs_compile_multi(expressions.data(), flags.data(), ids.data(), static_cast<unsigned int>(ids.size()),
+                         HS_MODE_BLOCK, nullptr, &database->db, &error) != HS_SUCCESS) {
+      std::string reason = error && error->message ? error->message : "unknown reason";
+      std::string where = "Expression rules";
+      if (error && error->expression >= 0 && static_cast<size_t>(error->expression) < ids.size())
+        where = "Expression rule line " +
+                std::to_string(rules_[ids[static_cast<size_t>(error->expression)]].lineNumber);
+      hs_free_compile_error(error);
+      throw Error(where + ": " + reason);
+    }
+    if (!cacheFile.empty()) WriteCache(cacheDir, cacheFile, database->db);
+  }
+  database->serial = nextSerial.fetch_add(1);
+  return database;
+}
+
 ExpressionRules::ExpressionRules(std::vector<ExpressionRule> rules, const std::string& cacheDir)
     : rules_(std::move(rules)) {
   if (rules_.empty()) return;
-  const std::string cacheFile = cacheDir.empty() ? "" : CacheFile(cacheDir, rules_);
-  if (!cacheFile.empty()) {
-    if (hs_database_t* cached = ReadCache(cacheFile)) {
-      database_ = std::make_unique<Database>();
-      database_->db = cached;
-      database_->serial = nextSerial.fetch_add(1);
-      return;
-    }
-  }
-  std::vector<const char*> expressions;
-  std::vector<unsigned int> flags, ids;
+  std::vector<unsigned int> all, plain;
   for (size_t i = 0; i < rules_.size(); ++i) {
-    expressions.push_back(rules_[i].expression.c_str());
-    flags.push_back(kRuleFlags);
-    ids.push_back(static_cast<unsigned int>(i));
+    all.push_back(static_cast<unsigned int>(i));
+    if (!NeedsNonPlainByte(rules_[i].expression)) plain.push_back(static_cast<unsigned int>(i));
   }
-  auto database = std::make_unique<Database>();
-  hs_compile_error_t* error = nullptr;
-  if (hs_compile_multi(expressions.data(), flags.data(), ids.data(), static_cast<unsigned int>(rules_.size()),
-                       HS_MODE_BLOCK, nullptr, &database->db, &error) != HS_SUCCESS) {
-    std::string reason = error && error->message ? error->message : "unknown reason";
-    std::string where = "Expression rules";
-    if (error && error->expression >= 0 && static_cast<size_t>(error->expression) < rules_.size())
-      where =
-          "Expression rule line " + std::to_string(rules_[static_cast<size_t>(error->expression)].lineNumber);
-    hs_free_compile_error(error);
-    throw Error(where + ": " + reason);
-  }
-  database->serial = nextSerial.fetch_add(1);
-  database_ = std::move(database);
-  if (!cacheFile.empty()) WriteCache(cacheDir, cacheFile, database_->db);
+  database_ = Compile(all, cacheDir);
+  if (!plain.empty()) plainDatabase_ = Compile(plain, cacheDir);
 }
+
+namespace {
+
+uint32_t Scan(const hs_database_t* db, uint64_t serial, std::string_view text) {
+  ThreadScratch& local = threadScratch;
+  if (local.serial[0] != serial && local.serial[1] != serial) {
+    // Grows the thread's scratch to fit this database as well.
+    if (hs_alloc_scratch(db, &local.scratch) != HS_SUCCESS) throw std::bad_alloc();
+    local.serial[local.next] = serial;
+    local.next ^= 1;
+  }
+  uint32_t best = ExpressionRules::kNone;
+  hs_scan(db, text.data(), static_cast<unsigned int>(text.size()), 0, local.scratch, OnMatch, &best);
+  return best;
+}
+
+}  // namespace
 
 uint32_t ExpressionRules::Match(std::string_view text) const {
   if (!database_ || text.size() > UINT_MAX) return kNone;
-  ThreadScratch& local = threadScratch;
-  if (local.serial != database_->serial) {
-    // Grows the thread's scratch to fit this database as well.
-    if (hs_alloc_scratch(database_->db, &local.scratch) != HS_SUCCESS) throw std::bad_alloc();
-    local.serial = database_->serial;
-  }
-  uint32_t best = kNone;
-  hs_scan(database_->db, text.data(), static_cast<unsigned int>(text.size()), 0, local.scratch, OnMatch,
-          &best);
-  return best;
+  if (IsPlainText(text))
+    return plainDatabase_ ? Scan(plainDatabase_->db, plainDatabase_->serial, text) : kNone;
+  return Scan(database_->db, database_->serial, text);
+}
+
+uint32_t ExpressionRules::MatchEveryRule(std::string_view text) const {
+  if (!database_ || text.size() > UINT_MAX) return kNone;
+  return Scan(database_->db, database_->serial, text);
 }
 
 }  // namespace tervane

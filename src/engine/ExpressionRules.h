@@ -57,17 +57,24 @@ class ExpressionRules {
   ExpressionRules& operator=(ExpressionRules&&) noexcept;
 
   // The index of the first rule (in list order) that matches text, or kNone.
-  // Safe to call from several threads at once: each thread keeps its own
-  // scratch space.
+  // A plain text (RuleAlphabet.h) is scanned with only the rules that can
+  // match it. Safe to call from several threads at once: each thread keeps
+  // its own scratch space.
   uint32_t Match(std::string_view text) const;
+  // The same with every rule, whatever the text (slower; for checking that
+  // the plain rules answer as all of them would).
+  uint32_t MatchEveryRule(std::string_view text) const;
 
   size_t Size() const { return rules_.size(); }
   const ExpressionRule& Rule(uint32_t index) const { return rules_[index]; }
 
  private:
   struct Database;
+  std::unique_ptr<Database> Compile(const std::vector<unsigned int>& ids, const std::string& cacheDir) const;
+
   std::vector<ExpressionRule> rules_;
-  std::unique_ptr<Database> database_;
+  std::unique_ptr<Database> database_;       // every rule
+  std::unique_ptr<Database> plainDatabase_;  // the rules that can match a plain text (RuleAlphabet.h)
 };
 
 }  // namespace tervane

@@ -225,6 +225,19 @@ void FinalPass(std::string_view in, std::string& out, bool& evasive) {
   }
 }
 
+// True when the final pass would leave text as it is: no upper-case letter,
+// no backslash, no "/" before "/", "." or "*".
+bool AlreadyFinal(std::string_view text) {
+  const size_t n = text.size();
+  for (size_t i = 0; i < n; ++i) {
+    const char c = text[i];
+    if ((c >= 'A' && c <= 'Z') || c == '\\') return false;
+    if (c == '/' && i + 1 < n && (text[i + 1] == '/' || text[i + 1] == '.' || text[i + 1] == '*'))
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string_view RequestNormaliser::Normalise(std::string_view request) {
@@ -237,6 +250,7 @@ std::string_view RequestNormaliser::Normalise(std::string_view request) {
     }
   if (!decodable) {
     evasive_ = false;
+    if (AlreadyFinal(request)) return request;
     FinalPass(request, b_, evasive_);
   } else {
     // Each round reads one buffer and writes another; a round that changes

@@ -31,7 +31,9 @@ inline constexpr int kDecodeRounds = 3;
 // request.
 class RequestNormaliser {
  public:
-  // The decoded form of request; valid until the next call on this object.
+  // The decoded form of request; valid until the next call on this object
+  // and while request lives (a request with nothing to change is returned
+  // as it is).
   // One object per thread: it keeps its buffers between calls.
   std::string_view Normalise(std::string_view request);
   // Whether the last request used an encoding that browsers and ordinary
