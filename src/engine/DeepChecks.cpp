@@ -5,6 +5,7 @@
 
 #include "engine/FieldToolkit.h"
 #include "engine/RequestNormaliser.h"
+#include "engine/RuleAlphabet.h"
 
 namespace tervane {
 
@@ -58,9 +59,14 @@ DeepChecks::DeepChecks(const PathSet& knownPaths, const LineList& patterns, Expr
 bool DeepChecks::KnownDecodedPath(std::string_view decoded) const {
   if (known_.Empty()) return false;
   if (known_.Contains(decoded)) return true;
-  std::string_view path = decoded.substr(0, decoded.find('?'));
+  // A site that runs a listed program calls it with ordinary queries
+  // ("/server-status?auto"): the path alone counts only when the query is
+  // more than plain words, and the path's tails only then or without one.
+  const size_t question = decoded.find('?');
+  const std::string_view path = decoded.substr(0, question);
+  if (question != std::string_view::npos && IsPlainText(decoded.substr(question + 1))) return false;
   if (path.size() != decoded.size() && known_.Contains(path)) return true;
-  // A suffix counts only when it is a listed path of two segments or more:
+  // A tail counts only when it is a listed path of two segments or more:
   // a bare file name ("/settings.php") behind a prefix is too common.
   for (size_t slash = path.find('/', 1); slash != std::string_view::npos; slash = path.find('/', slash + 1))
     if (path.find('/', slash + 1) != std::string_view::npos && known_.Contains(path.substr(slash)))

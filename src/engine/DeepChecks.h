@@ -1,9 +1,10 @@
 // The deep checks: a second stage for the lines the line checks leave clean.
 // They look at the decoded request (RequestNormaliser) and at the request's
 // shape, in this order, and the first that fires names the alert:
-//   the known-path lookup on the decoded path (the whole request, the path
-//   without its query string, then each of the path's "/" suffixes, so a
-//   listed path behind a prefix is found), the pattern list on the decoded
+//   the known-path lookup on the decoded request (the whole request; unless
+//   its query is plain words, also the path without the query and the
+//   path's tails of two segments or more, so a listed path behind a prefix
+//   is found), the pattern list on the decoded
 //   request, the expression rules on the decoded request (skipped for a
 //   plain request for a static file: letters, digits and "/._-" only, no
 //   query, an image, style, script, font or media extension), and the

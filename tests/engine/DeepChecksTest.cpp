@@ -49,9 +49,11 @@ TEST(DeepChecks, OrderOfTheChecksOnTheDecodedRequest) {
     std::string method, request, description;
   } cases[] = {
       {"\"GET", "/plain/page.html", "-"},
-      {"\"GET", "/CGI-BIN/PHF", "Vulnerability_Scanning"},           // letter case
-      {"\"GET", "/cgi-bin/phf?Qalias=x", "Vulnerability_Scanning"},  // with a query string
-      {"\"GET", "/blog/cgi-bin/phf", "Vulnerability_Scanning"},      // behind a prefix
+      {"\"GET", "/CGI-BIN/PHF", "Vulnerability_Scanning"},              // letter case
+      {"\"GET", "/cgi-bin/phf?Qalias=x%0a", "Vulnerability_Scanning"},  // with a query string
+      {"\"GET", "/cgi-bin/phf?Qalias=x", "-"},                          // but not an ordinary one
+      {"\"GET", "/blog/cgi-bin/phf?x=1", "-"},
+      {"\"GET", "/blog/cgi-bin/phf", "Vulnerability_Scanning"},  // behind a prefix
       {"\"GET", "/scripts/..%255c../winnt/system32/cmd.exe?/c+dir", "Vulnerability_Scanning"},
       {"\"GET", "/", "-"},     // "/%c0%af/" decodes to "/": too general to list
       {"\"GET", "/x/a", "-"},  // so is "/a"
