@@ -77,16 +77,16 @@ namespace {
 
 constexpr unsigned kRuleFlags = HS_FLAG_CASELESS | HS_FLAG_DOTALL | HS_FLAG_SINGLEMATCH;
 
-std::string CacheFile(const std::string& cacheDir, const std::vector<ExpressionRule>& rules,
+std::string CacheFile(const std::string& cacheDir, const std::vector<std::string>& expressions,
                       const std::vector<unsigned int>& ids) {
   std::string key = hs_version();
   key += '\0';
   key += std::to_string(kRuleFlags);
-  for (unsigned int id : ids) {
+  for (size_t i = 0; i < ids.size(); ++i) {
     key += '\0';
-    key += std::to_string(id);
+    key += std::to_string(ids[i]);
     key += ':';
-    key += rules[id].expression;
+    key += expressions[i];
   }
   char name[64];
   std::snprintf(name, sizeof name, "/expressions-%016llx.hsdb",
@@ -144,15 +144,16 @@ ExpressionRules::~ExpressionRules() = default;
 ExpressionRules::ExpressionRules(ExpressionRules&&) noexcept = default;
 ExpressionRules& ExpressionRules::operator=(ExpressionRules&&) noexcept = default;
 
-std::unique_ptr<ExpressionRules::Database> ExpressionRules::Compile(const std::vector<unsigned int>& ids,
+std::unique_ptr<ExpressionRules::Database> ExpressionRules::Compile(const std::vector<std::string>& texts,
+                                                                    const std::vector<unsigned int>& ids,
                                                                     const std::string& cacheDir) const {
   auto database = std::make_unique<Database>();
-  const std::string cacheFile = cacheDir.empty() ? "" : CacheFile(cacheDir, rules_, ids);
+  const std::string cacheFile = cacheDir.empty() ? "" : CacheFile(cacheDir, texts, ids);
   if (!cacheFile.empty()) database->db = ReadCache(cacheFile);
   if (!database->db) {
     std::vector<const char*> expressions;
     std::vector<unsigned int> flags(ids.size(), kRuleFlags);
-    for (unsigned int id : ids) expressions.push_back(rules_[id].expression.c_str());
+    for (const std::string& text : texts) expressions.push_back(text.c_str());
     hs_compile_error_t* error = nullptr;
     if (hs_compile_multi(expressions.data(), flags.data(), ids.data(), static_cast<unsigned int>(ids.size()),
                          HS_MODE_BLOCK, nullptr, &database->db, &error) != HS_SUCCESS) {
@@ -173,13 +174,24 @@ std::unique_ptr<ExpressionRules::Database> ExpressionRules::Compile(const std::v
 ExpressionRules::ExpressionRules(std::vector<ExpressionRule> rules, const std::string& cacheDir)
     : rules_(std::move(rules)) {
   if (rules_.empty()) return;
-  std::vector<unsigned int> all, plain;
+  std::vector<std::string> expressions;
+  std::vector<unsigned int> all;
   for (size_t i = 0; i < rules_.size(); ++i) {
+    expressions.push_back(rules_[i].expression);
     all.push_back(static_cast<unsigned int>(i));
-    if (!NeedsNonPlainByte(rules_[i].expression)) plain.push_back(static_cast<unsigned int>(i));
   }
-  database_ = Compile(all, cacheDir);
-  if (!plain.empty()) plainDatabase_ = Compile(plain, cacheDir);
+  database_ = Compile(expressions, all, cacheDir);  // also reports a rule Vectorscan refuses, by its line
+  // The plain database holds, of each rule, the top-level alternatives that
+  // can match a plain text, each under the rule's number.
+  std::vector<std::string> pieces;
+  std::vector<unsigned int> owners;
+  for (size_t i = 0; i < rules_.size(); ++i)
+    for (std::string_view alternative : TopLevelAlternatives(rules_[i].expression))
+      if (!NeedsNonPlainByte(alternative)) {
+        pieces.emplace_back(alternative);
+        owners.push_back(static_cast<unsigned int>(i));
+      }
+  if (!pieces.empty()) plainDatabase_ = Compile(pieces, owners, cacheDir);
 }
 
 namespace {

@@ -70,7 +70,9 @@ class ExpressionRules {
 
  private:
   struct Database;
-  std::unique_ptr<Database> Compile(const std::vector<unsigned int>& ids, const std::string& cacheDir) const;
+  // Compiles texts[i] under the rule number ids[i].
+  std::unique_ptr<Database> Compile(const std::vector<std::string>& texts,
+                                    const std::vector<unsigned int>& ids, const std::string& cacheDir) const;
 
   std::vector<ExpressionRule> rules_;
   std::unique_ptr<Database> database_;       // every rule

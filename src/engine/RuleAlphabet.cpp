@@ -241,4 +241,35 @@ bool IsPlainText(std::string_view text) {
 
 bool NeedsNonPlainByte(std::string_view expression) { return Reader(expression).Needs(); }
 
+std::vector<std::string_view> TopLevelAlternatives(std::string_view expression) {
+  std::vector<std::string_view> parts;
+  int depth = 0;
+  bool inClass = false;
+  size_t start = 0;
+  for (size_t i = 0; i < expression.size(); ++i) {
+    const char c = expression[i];
+    if (c == '\\') {
+      ++i;  // the escaped byte (or the first of \xHH) is never a separator
+    } else if (inClass) {
+      // "]" right after "[" or "[^" is a member, not the end
+      if (c == ']' && !(expression[i - 1] == '[' || (expression[i - 1] == '^' && expression[i - 2] == '[')))
+        inClass = false;
+    } else if (c == '[') {
+      inClass = true;
+    } else if (c == '(') {
+      ++depth;
+    } else if (c == ')') {
+      if (--depth < 0) return {expression};
+    } else if (c == '|' && depth == 0) {
+      parts.push_back(expression.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  if (depth != 0 || inClass) return {expression};
+  parts.push_back(expression.substr(start));
+  for (std::string_view part : parts)
+    if (part.empty()) return {expression};  // an empty alternative matches the empty text
+  return parts;
+}
+
 }  // namespace tervane

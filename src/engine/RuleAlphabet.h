@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 namespace tervane {
 
@@ -18,5 +19,10 @@ bool IsPlainText(std::string_view text);
 // so that the expression never matches a plain text. Conservative: an
 // expression it cannot read through counts as one that may match (false).
 bool NeedsNonPlainByte(std::string_view expression);
+
+// The top-level alternatives of expression ("a|b(c|d)" gives "a" and
+// "b(c|d)"), each matching what it matches within the whole; the whole
+// expression alone when it has one, or when it cannot be read through.
+std::vector<std::string_view> TopLevelAlternatives(std::string_view expression);
 
 }  // namespace tervane

@@ -53,6 +53,16 @@ TEST(RuleAlphabet, WhichExpressionsNeedANonPlainByte) {
   for (const Case& c : cases) EXPECT_EQ(NeedsNonPlainByte(c.expression), c.needs) << c.expression;
 }
 
+TEST(RuleAlphabet, TopLevelAlternatives) {
+  using Parts = std::vector<std::string_view>;
+  EXPECT_EQ(TopLevelAlternatives("a|b(c|d)|[|]e|\\|f"), (Parts{"a", "b(c|d)", "[|]e", "\\|f"}));
+  EXPECT_EQ(TopLevelAlternatives("[]|]x|y"), (Parts{"[]|]x", "y"}));
+  EXPECT_EQ(TopLevelAlternatives("abc"), (Parts{"abc"}));
+  EXPECT_EQ(TopLevelAlternatives("a|"), (Parts{"a|"}));      // an empty alternative: kept whole
+  EXPECT_EQ(TopLevelAlternatives("(a|b"), (Parts{"(a|b"}));  // unreadable: kept whole
+  EXPECT_EQ(TopLevelAlternatives("a)|b"), (Parts{"a)|b"}));
+}
+
 // The shipped rules give the same answer on plain requests whether only
 // the plain ones run or all of them: on the plain requests of the bench
 // corpora, and on the attack requests with every non-plain byte taken out
