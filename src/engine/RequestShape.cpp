@@ -23,10 +23,32 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   return true;
 }
 
-constexpr std::array<std::string_view, 5> kCommonMethods = {"GET", "HEAD", "POST", "OPTIONS", "PATCH"};
-constexpr std::array<std::string_view, 17> kRareMethods = {
-    "PUT",  "DELETE", "TRACE",  "TRACK", "PROPFIND",   "PROPPATCH", "MKCOL", "COPY", "MOVE",
-    "LOCK", "UNLOCK", "SEARCH", "DEBUG", "MKCALENDAR", "REPORT",    "ACL",   "BIND"};
+constexpr std::array<std::string_view, 7> kCommonMethods = {"GET",   "HEAD", "POST",  "OPTIONS",
+                                                            "PATCH", "PUT",  "DELETE"};
+constexpr std::array<std::string_view, 15> kRareMethods = {
+    "TRACE",  "TRACK",  "PROPFIND", "PROPPATCH",  "MKCOL",  "COPY", "MOVE", "LOCK",
+    "UNLOCK", "SEARCH", "DEBUG",    "MKCALENDAR", "REPORT", "ACL",  "BIND"};
+
+// Extensions of files a server runs or serves as text: what an attacker
+// uploads with PUT (or removes with DELETE), unlike the resources of an API.
+constexpr std::array<std::string_view, 19> kWritableScripts = {
+    "php", "php3", "php4", "php5", "phtml", "jsp", "jspx", "asp", "aspx", "ashx",
+    "asa", "cer",  "txt",  "sh",   "pl",    "py",  "cgi",  "war", "exe"};
+
+// True when the path of request (before "?") ends with one of
+// kWritableScripts, perhaps followed by "/" or "::$DATA" (the tricks that
+// slip an upload past a server's own script handling).
+bool TargetsScript(std::string_view request) {
+  std::string_view path = request.substr(0, request.find('?'));
+  while (!path.empty() && path.back() == '/') path.remove_suffix(1);
+  if (path.size() > 7 && StartsWithNoCase(path.substr(path.size() - 7), "::$data")) path.remove_suffix(7);
+  const size_t dot = path.rfind('.');
+  if (dot == std::string_view::npos || path.find('/', dot) != std::string_view::npos) return false;
+  const std::string_view extension = path.substr(dot + 1);
+  return std::any_of(kWritableScripts.begin(), kWritableScripts.end(), [&](std::string_view e) {
+    return extension.size() == e.size() && StartsWithNoCase(extension, e);
+  });
+}
 
 }  // namespace
 
@@ -40,6 +62,7 @@ RequestShape ClassifyRequestShape(std::string_view method, std::string_view requ
     if (method == "CONNECT") return RequestShape::kProxyRequest;
     if (std::find(kRareMethods.begin(), kRareMethods.end(), method) != kRareMethods.end())
       return RequestShape::kRareMethod;
+    if ((method == "PUT" || method == "DELETE") && TargetsScript(request)) return RequestShape::kRareMethod;
     if (std::find(kCommonMethods.begin(), kCommonMethods.end(), method) == kCommonMethods.end())
       return RequestShape::kUnknownMethod;
   }

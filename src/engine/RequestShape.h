@@ -13,7 +13,7 @@ namespace tervane {
 enum class RequestShape : uint8_t {
   kPlain,          // nothing to say
   kNonHttpBytes,   // the method field holds bytes no method has (escaped binary, "=", ...)
-  kRareMethod,     // PUT, DELETE, TRACE, TRACK, the WebDAV methods, DEBUG
+  kRareMethod,     // TRACE, TRACK, DEBUG, WebDAV; PUT or DELETE of a script or text file
   kUnknownMethod,  // a well-formed method no server defines
   kProxyRequest,   // CONNECT, or an absolute http(s) URI as the request
 };

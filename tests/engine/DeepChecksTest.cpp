@@ -17,6 +17,10 @@ TEST(RequestShape, MethodsProxyFormsAndForeignBytes) {
       {"\"-\"", "", RequestShape::kPlain},  // a connection that sent nothing
       {"-", "", RequestShape::kPlain},
       {"\"PUT", "/shell.jsp/", RequestShape::kRareMethod},
+      {"\"PUT", "/up/x.PHP::$DATA", RequestShape::kRareMethod},
+      {"\"DELETE", "/test.txt?x=1", RequestShape::kRareMethod},
+      {"\"PUT", "/api/v1/items/7", RequestShape::kPlain},  // an API's own resources
+      {"\"DELETE", "/assets/logo.png", RequestShape::kPlain},
       {"\"PROPFIND", "/", RequestShape::kRareMethod},
       {"\"TRACK", "/", RequestShape::kRareMethod},
       {"\"get", "/", RequestShape::kUnknownMethod},
@@ -64,6 +68,7 @@ TEST(DeepChecks, OrderOfTheChecksOnTheDecodedRequest) {
       {"\"GET", "/config.php.BAK", "Backup_File"},
       {"\"PUT", "/config.php.bak", "Backup_File"},  // rules come before the shape
       {"\"PUT", "/upload/x.txt", "Unusual_HTTP_Method"},
+      {"\"PUT", "/api/items/3", "-"},
       {"\"GET", "http://proxy.test/", "Proxy_Request_Attempt"},
   };
   for (const Case& c : cases) {
