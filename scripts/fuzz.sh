@@ -13,5 +13,6 @@ for target in build-fuzz/fuzz/*_fuzz; do
   corpus=build-fuzz/corpus-$name
   mkdir -p "$corpus"
   echo "== $name ($seconds s)"
-  "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 "$corpus" 2>&1 | tail -n 4
+  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ASAN_OPTIONS=abort_on_error=1 \
+    "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 "$corpus" 2>&1 | tail -n 4
 done

@@ -1,12 +1,24 @@
 #include "cli/ScanCommand.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <iterator>
+#include <optional>
+#include <thread>
+#include <utility>
 
+#include "engine/AsyncResolver.h"
+#include "engine/HostNameCache.h"
 #include "engine/ProgramFolder.h"
 #include "engine/ScanSession.h"
 #include "engine/Text.h"
@@ -17,24 +29,11 @@ namespace tervane::cli {
 
 namespace {
 
-std::atomic<bool> interruptRequested{false};
+// The signal that asked the scan to stop (SIGINT, SIGTERM, SIGHUP), or 0.
+std::atomic<int> interruptSignal{0};
 
 std::string Escaped(std::string_view text, bool forTerminal) {
-  if (!forTerminal) return std::string(text);
-  std::string out;
-  out.reserve(text.size());
-  static constexpr char kHex[] = "0123456789abcdef";
-  for (char c : text) {
-    auto b = static_cast<unsigned char>(c);
-    if (b < 32 || b == 127) {
-      out += "\\x";
-      out += kHex[b >> 4];
-      out += kHex[b & 15];
-    } else {
-      out += c;
-    }
-  }
-  return out;
+  return forTerminal ? EscapeForTerminal(text) : std::string(text);
 }
 
 void AppendJsonString(std::string& out, std::string_view text) {
@@ -63,15 +62,23 @@ class ConsoleSink : public ScanSink {
   ConsoleSink(const ScanOptions& options, FILE* out, FILE* err)
       : options_(options), out_(out), err_(err), outTty_(isatty(fileno(out))), errTty_(isatty(fileno(err))) {}
 
-  bool Interrupted() const { return interrupted_; }
+  // The system's message for a failed write of the results, or empty.
+  const std::string& WriteError() const { return writeError_; }
 
   SinkReply Pump() override {
-    if (interruptRequested.load(std::memory_order_relaxed)) interrupted_ = true;
-    return interrupted_ ? SinkReply::kStop : SinkReply::kContinue;
+    return interruptSignal.load(std::memory_order_relaxed) != 0 || !writeError_.empty()
+               ? SinkReply::kStop
+               : SinkReply::kContinue;
+  }
+  SinkReply PumpWhileWaiting() override {
+    // The input is slow (a pipe): what was found so far should not wait in the buffer.
+    Flush();
+    return Pump();
   }
   void PhaseChanged(ScanPhase phase) override {
-    // The lookup texts come and go around every new address: not worth a line each.
-    if (phase == ScanPhase::kResolving) return;
+    // Without background lookups the text only flickers around every new
+    // address; with them it comes once, while the scan waits for the last answers.
+    if (phase == ScanPhase::kResolving && !options_.resolve) return;
     Status(PhaseText(phase));
   }
   void Progress(int64_t position, int64_t maximum) override {
@@ -114,13 +121,22 @@ class ConsoleSink : public ScanSink {
       line += '\n';
     }
     if (outTty_) ClearProgress();
-    std::fwrite(line.data(), 1, line.size(), out_);
+    if (std::fwrite(line.data(), 1, line.size(), out_) != line.size()) return Failed();
     return SinkReply::kContinue;
   }
 
   void Finish() {
     ClearProgress();
-    std::fflush(out_);
+    Flush();
+  }
+
+ private:
+  void Flush() {
+    if (writeError_.empty() && std::fflush(out_) != 0) Failed();
+  }
+  SinkReply Failed() {
+    if (writeError_.empty()) writeError_ = std::strerror(errno ? errno : EIO);
+    return SinkReply::kStop;
   }
 
  private:
@@ -158,7 +174,8 @@ class ConsoleSink : public ScanSink {
   FILE* out_;
   FILE* err_;
   bool outTty_, errTty_;
-  bool interrupted_ = false, progressShown_ = false;
+  bool progressShown_ = false;
+  std::string writeError_;
   std::string lastStatus_;
   int64_t lines_ = 0;
   std::chrono::steady_clock::time_point started_{}, lastDraw_{};
@@ -171,14 +188,92 @@ std::string WithSlash(std::string dir) {
   return dir;
 }
 
-void SigintHandler(int) {
-  interruptRequested.store(true);
-  std::signal(SIGINT, SIG_DFL);  // a second Ctrl-C ends the process at once
+// A decimal number from low to high, e.g. "2" or "0.5".
+double ParseNumber(const std::string& text, const std::string& option, double low, double high) {
+  char* end = nullptr;
+  errno = 0;
+  const double value = text.empty() ? NAN : std::strtod(text.c_str(), &end);
+  if (text.empty() || *end != '\0' || errno != 0 || !(value >= low && value <= high)) {
+    char range[96];
+    std::snprintf(range, sizeof range, " needs a number from %g to %g, not '", low, high);
+    std::string message = option;
+    message.append(range).append(text).append("'");
+    throw Error(message);
+  }
+  return value;
+}
+
+// The running scan, for the signal handler (Stop() is a lock-free atomic store).
+std::atomic<ScanSession*> activeSession{nullptr};
+
+void StopHandler(int signal) {
+  interruptSignal.store(signal);
+  if (ScanSession* session = activeSession.load()) session->Stop();
+}
+
+// SIGINT, SIGTERM and SIGHUP stop the scan like the Stop button (a second
+// one ends the process at once); the old handlers come back on destruction.
+class StopSignals {
+ public:
+  StopSignals() {
+    struct sigaction action {};
+    action.sa_handler = StopHandler;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    for (size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &action, &previous_[i]);
+  }
+  ~StopSignals() {
+    for (size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &previous_[i], nullptr);
+  }
+
+ private:
+  static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+  struct sigaction previous_[std::size(kSignals)]{};
+};
+
+// The identity of an existing file (links followed), for "is it the same file".
+std::optional<std::pair<dev_t, ino_t>> FileIdentity(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  return std::make_pair(info.st_dev, info.st_ino);
+}
+
+// Refuses, before an hour-long scan rather than after it, an output that
+// would overwrite the log or the other output, or whose folder cannot take it.
+void CheckOutputs(const ScanOptions& options) {
+  const auto log = options.logPath == "-" ? std::nullopt : FileIdentity(options.logPath);
+  const std::pair<const char*, const std::string*> outputs[] = {{"--results", &options.resultsPath},
+                                                                {"--sources", &options.sourcesPath},
+                                                                {"--dns-cache", &options.dnsCache}};
+  for (const auto& [option, path] : outputs) {
+    if (path->empty()) continue;
+    const auto output = FileIdentity(*path);
+    if (*path == options.logPath || (log && output == log))
+      throw Error(std::string(option) + " " + *path + " is the log itself; it would be overwritten");
+    const size_t slash = path->rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path->substr(0, slash);
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+      throw Error(std::string(option) + " " + *path + ": no folder " + folder);
+    if (!output && ::access(folder.c_str(), W_OK | X_OK) != 0)
+      throw Error(std::string(option) + " " + *path + ": the folder " + folder + " is not writable");
+    if (output && ::access(path->c_str(), W_OK) != 0)
+      throw Error(std::string(option) + " " + *path + ": " + std::strerror(errno));
+  }
+  for (size_t i = 0; i < std::size(outputs); ++i)
+    for (size_t j = i + 1; j < std::size(outputs); ++j) {
+      const std::string& a = *outputs[i].second;
+      const std::string& b = *outputs[j].second;
+      if (a.empty() || b.empty()) continue;
+      const auto first = FileIdentity(a);
+      if (a == b || (first && first == FileIdentity(b)))
+        throw Error(std::string(outputs[i].first) + " and " + outputs[j].first + " name the same file " + a);
+    }
 }
 
 }  // namespace
 
-void RequestInterrupt() { interruptRequested.store(true); }
+void RequestInterrupt() { interruptSignal.store(SIGINT); }
 
 std::string ScanUsage() {
   return R"(Usage: tervane-scan [options] LOG
@@ -200,15 +295,32 @@ Options:
   --results FILE     write the results file (one CR LF line per alert)
   --sources FILE     write the intruder address list (sorted, CR LF lines)
   --no-resolve       list addresses without reverse DNS lookups
+  --dns-server ADDR[:PORT]
+                     ask this DNS server (IPv6: [ADDR]:PORT) instead of the
+                     system's; the hosts file is still read first
+  --dns-timeout SEC  the longest one address's lookup may take, its retry
+                     included (default 2); then it is listed bare
+  --dns-retries N    how often an unanswered query is sent again (default 1)
+  --dns-cache FILE   keep host names in FILE between scans: a second scan of
+                     the same log asks no DNS server
+  --dns-cache-days D how long a cached answer holds (default 7)
   --json             print one JSON object per alert instead of the result
                      line: line, date_time, ip, request, description, status,
                      and "stage": "deep" for an alert of the deep checks
-  --threads N        worker threads for the checks (default: all cores)
+  --threads N        worker threads for the checks (default: all cores; at
+                     most four per core)
+  --max-line BYTES   check at most this much of a line (default 1048576);
+                     the rest of a longer line is skipped, so memory stays
+                     bounded whatever the log holds
   --program-dir DIR  take signatures, profiles, Keys.cfg and Defdoc.cfg from
                      DIR instead of the program's own folder
   -q, --quiet        no status texts or progress on standard error
   --timing           show the seconds since start beside each status text
   -h, --help         show this help
+
+Lookups run beside the checks: alerts are printed as their lines are
+checked; a completed scan then waits for the last answers ("Checking IP
+address...") before --sources is written.
 
 Standard error carries the status texts ("Analyzing log...", "Completed."),
 a progress line when it is a terminal, and error messages.
@@ -227,6 +339,19 @@ ScanOptions ParseScanOptions(const std::vector<std::string>& args) {
   auto value = [&](size_t& i, const std::string& name) -> std::string {
     if (i + 1 >= args.size()) throw Error("option " + name + " needs a value");
     return args[++i];
+  };
+  // A whole number from 1 to most as the option's value.
+  auto number = [&](size_t& i, const std::string& name, int32_t most) {
+    const std::string text = value(i, name);
+    int32_t n = 0;
+    try {
+      n = StrToInt(text);
+    } catch (const Error&) {
+      n = -1;
+    }
+    if (n < 1 || n > most)
+      throw Error(name + " needs a number from 1 to " + std::to_string(most) + ", not '" + text + "'");
+    return n;
   };
   bool optionsEnded = false;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -251,18 +376,31 @@ ScanOptions ParseScanOptions(const std::vector<std::string>& args) {
       options.programDir = WithSlash(value(i, a));
     } else if (a == "--no-resolve") {
       options.resolve = false;
+    } else if (a == "--dns-server") {
+      options.dnsServer = value(i, a);
+      ParseDnsServer(options.dnsServer);
+    } else if (a == "--dns-timeout") {
+      options.dnsTimeout = ParseNumber(value(i, a), a, 0.01, 600);
+    } else if (a == "--dns-retries") {
+      const std::string text = value(i, a);
+      const double retries = ParseNumber(text, a, 0, 10);
+      if (retries != std::floor(retries))
+        throw Error("--dns-retries needs a whole number, not '" + text + "'");
+      options.dnsRetries = static_cast<int>(retries);
+    } else if (a == "--dns-cache") {
+      options.dnsCache = value(i, a);
+      if (options.dnsCache.empty()) throw Error("--dns-cache needs a file name");
+    } else if (a == "--dns-cache-days") {
+      options.dnsCacheDays = ParseNumber(value(i, a), a, 0, 36500);
     } else if (a == "--json") {
       options.json = true;
     } else if (a == "--threads") {
-      std::string text = value(i, a);
-      int32_t n = 0;
-      try {
-        n = StrToInt(text);
-      } catch (const Error&) {
-        n = -1;
-      }
-      if (n < 1 || n > 256) throw Error("--threads needs a number from 1 to 256, not '" + text + "'");
-      options.threads = static_cast<unsigned>(n);
+      const int32_t n = number(i, a, 256);
+      // More threads than a few per core only cost memory (each keeps blocks in flight).
+      options.threads =
+          std::min(static_cast<unsigned>(n), 4 * std::max(1u, std::thread::hardware_concurrency()));
+    } else if (a == "--max-line") {
+      options.maxLine = static_cast<size_t>(number(i, a, INT32_MAX));
     } else if (a == "--timing") {
       options.timing = true;
     } else if (a == "-q" || a == "--quiet") {
@@ -300,6 +438,7 @@ int RunScan(const ScanOptions& options, FILE* out, FILE* err) {
   request.deepChecks = options.deep;
   request.programFolder = programDir;
   request.threads = options.threads;
+  request.maxLine = options.maxLine;
   if (!options.format.empty()) {
     bool found = false;
     for (const std::string& name : formats) found = found || name == options.format;
@@ -318,28 +457,54 @@ int RunScan(const ScanOptions& options, FILE* out, FILE* err) {
     LoadProfile(programDir, options.format, request.fieldMap);
   }
 
+  CheckOutputs(options);
   ConsoleSink sink(options, out, err);
   ContainerSignatureStore store(programDir);
-  SystemResolver systemResolver;
   NoResolver noResolver;
-  ScanSession session(sink, store, options.resolve ? static_cast<Resolver&>(systemResolver) : noResolver);
+  ScanSession session(sink, store, noResolver);
+  HostNameCache cache(static_cast<int64_t>(std::llround(options.dnsCacheDays * 86400)));
+  const bool cached = options.resolve && !options.dnsCache.empty();
+  if (cached) {
+    const size_t damaged = cache.Load(options.dnsCache, std::time(nullptr));
+    if (damaged && !options.quiet)
+      std::fprintf(err, "warning: %zu damaged line(s) of %s ignored\n", damaged, options.dnsCache.c_str());
+  }
+  if (options.resolve) {
+    DnsSettings dns;
+    dns.server = options.dnsServer;
+    dns.timeout = std::chrono::milliseconds(std::llround(options.dnsTimeout * 1000));
+    dns.retries = options.dnsRetries;
+    session.SetLookups(
+        [dns, &cache, cached] { return std::make_unique<AsyncResolver>(dns, cached ? &cache : nullptr); });
+  }
 
-  interruptRequested.store(false);
-  auto previous = std::signal(SIGINT, SigintHandler);
-  struct RestoreSignal {
-    void (*handler)(int);
-    ~RestoreSignal() { std::signal(SIGINT, handler); }
-  } restore{previous};
+  interruptSignal.store(0);
+  StopSignals stopSignals;
+  activeSession.store(&session);
+  struct Forget {
+    ~Forget() { activeSession.store(nullptr); }
+  } forget;
 
   const ScanOutcome outcome = session.Start(request);
   sink.Finish();
+  if (cached) {
+    // What was learnt is kept even when the scan was stopped; a cache that
+    // cannot be written costs the next scan time, not this one's results.
+    try {
+      cache.Save(options.dnsCache, std::time(nullptr));
+    } catch (const Error& e) {
+      std::fprintf(err, "warning: host-name cache not saved: %s\n", e.what());
+    }
+  }
+  if (!sink.WriteError().empty()) throw Error("standard output: " + sink.WriteError());
 
   // A format error checks nothing: it is a failure, and nothing is written.
   if (outcome == ScanOutcome::kFormatError) return kFailure;
   if (!options.resultsPath.empty()) session.Alerts().SaveToFile(options.resultsPath);
   if (!options.sourcesPath.empty()) session.Sources().SaveToFile(options.sourcesPath);
   if (!options.quiet) std::fprintf(err, "%s\n", session.Sources().CountLabel().c_str());
-  if (outcome == ScanOutcome::kCanceled) return kInterrupted;
+  if (outcome == ScanOutcome::kCanceled)
+    return interruptSignal.load() ? 128 + interruptSignal.load() : kInterrupted;
   return session.Alerts().Empty() ? kNoAlerts : kAlerts;
 }
 

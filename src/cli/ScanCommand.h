@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/LineRules.h"
+
 namespace tervane::cli {
 
 struct ScanOptions {
@@ -20,14 +22,21 @@ struct ScanOptions {
   std::string sourcesPath;  // write the address list here
   std::string programDir;   // ends in "/"; default: the executable's folder
   bool resolve = true;
+  std::string dnsServer;  // "" for the system's configuration
+  double dnsTimeout = 2;  // seconds per address, retries included
+  int dnsRetries = 1;
+  std::string dnsCache;     // the host-name cache file, "" for none
+  double dnsCacheDays = 7;  // the age limit of its entries
   bool json = false;
   bool quiet = false;
-  bool timing = false;   // status texts with the seconds since start
-  unsigned threads = 0;  // 0: all cores
+  bool timing = false;               // status texts with the seconds since start
+  unsigned threads = 0;              // 0: all cores
+  size_t maxLine = kDefaultMaxLine;  // bytes of a line that are checked
   bool help = false;
 };
 
-// Exit statuses.
+// Exit statuses; a scan stopped by a signal exits with 128 + its number
+// (130 for Ctrl-C, 143 for SIGTERM, 129 for SIGHUP).
 enum ExitStatus { kNoAlerts = 0, kAlerts = 1, kFailure = 2, kInterrupted = 130 };
 
 // Parses argv (without the program name). Throws Error with a usage message.
@@ -38,7 +47,7 @@ std::string ScanUsage();
 // Runs the command; writes alerts to out and status and errors to err.
 int RunScan(const ScanOptions& options, FILE* out, FILE* err);
 
-// Called from the SIGINT handler: asks the running scan to stop.
+// Asks the running scan to stop as Ctrl-C does.
 void RequestInterrupt();
 
 }  // namespace tervane::cli

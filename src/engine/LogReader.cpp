@@ -37,7 +37,8 @@ Error IoError(int error) {
 
 class FdInput : public LogInput {
  public:
-  FdInput(int fd, bool owned) : fd_(fd), owned_(owned) {
+  FdInput(int fd, bool owned, const std::atomic<bool>* interrupt = nullptr)
+      : fd_(fd), owned_(owned), interrupt_(interrupt) {
     struct stat info {};
     streaming_ = ::fstat(fd, &info) == 0 && !S_ISREG(info.st_mode) && !S_ISBLK(info.st_mode);
   }
@@ -49,6 +50,7 @@ class FdInput : public LogInput {
       ssize_t n = ::read(fd_, buffer, size);
       if (n >= 0) return static_cast<size_t>(n);
       if (errno != EINTR) throw IoError(errno);
+      if (interrupt_ && interrupt_->load(std::memory_order_relaxed)) return 0;
     }
   }
   bool Streaming() const override { return streaming_; }
@@ -56,6 +58,7 @@ class FdInput : public LogInput {
  private:
   int fd_;
   bool owned_;
+  const std::atomic<bool>* interrupt_;
   bool streaming_ = false;
 };
 
@@ -108,8 +111,8 @@ bool EndsWith(const std::string& text, std::string_view suffix) {
 
 }  // namespace
 
-std::unique_ptr<LogInput> LogInput::Open(const std::string& path) {
-  if (path == "-") return std::make_unique<FdInput>(STDIN_FILENO, false);
+std::unique_ptr<LogInput> LogInput::Open(const std::string& path, const std::atomic<bool>* interrupt) {
+  if (path == "-") return std::make_unique<FdInput>(STDIN_FILENO, false, interrupt);
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw IoError(errno);
   struct stat info {};
@@ -126,7 +129,7 @@ std::unique_ptr<LogInput> LogInput::Open(const std::string& path) {
     return std::make_unique<GzipInput>(file);
   }
   posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-  return std::make_unique<FdInput>(fd, true);
+  return std::make_unique<FdInput>(fd, true, interrupt);
 }
 
 std::unique_ptr<LogInput> LogInput::FromMemory(std::string bytes, std::unique_ptr<LogInput> rest) {
@@ -343,14 +346,15 @@ int64_t CountRange(int fd, off_t from, off_t to, const std::atomic<bool>* stop) 
   return counter.count;
 }
 
-// The offset just past the first line end at or after offset, or size.
-off_t NextLineStart(int fd, off_t offset, off_t size) {
-  char buffer[4096];
-  while (offset < size) {
-    ssize_t n = ::pread(fd, buffer, sizeof buffer, offset);
+// The offset just past the first line end at or after offset, or size (also
+// when stop is set: a range that starts there is empty).
+off_t NextLineStart(int fd, off_t offset, off_t size, const std::atomic<bool>* stop) {
+  std::vector<char> buffer(1 << 16);
+  while (offset < size && !(stop && stop->load(std::memory_order_relaxed))) {
+    ssize_t n = ::pread(fd, buffer.data(), buffer.size(), offset);
     if (n <= 0) return size;
-    const char* end = FindLineEnd(buffer, buffer + n);
-    if (end < buffer + n) return offset + (end - buffer) + 1;
+    const char* end = FindLineEnd(buffer.data(), buffer.data() + n);
+    if (end < buffer.data() + n) return offset + (end - buffer.data()) + 1;
     offset += n;
   }
   return size;
@@ -375,7 +379,7 @@ int64_t CountLinesInFile(const std::string& path, unsigned threads, const std::a
   // the page cache, most of a count's cost, then runs on every core.
   std::vector<off_t> starts{0};
   for (unsigned i = 1; i < threads; ++i) {
-    off_t start = NextLineStart(fd, size / threads * i, size);
+    off_t start = NextLineStart(fd, size / threads * i, size, stop);
     if (start > starts.back() && start < size) starts.push_back(start);
   }
   starts.push_back(size);

@@ -28,7 +28,10 @@ class LogInput {
   // Opens path: "-" is standard input; a name ending in ".gz" is
   // decompressed. Throws Error with the run time's I/O message: "File not
   // found", "Path not found", "Access denied", or the system's text.
-  static std::unique_ptr<LogInput> Open(const std::string& path);
+  // With interrupt: a read that a signal interrupts while *interrupt is set
+  // ends the input (so a stop request is not held up by a silent pipe).
+  static std::unique_ptr<LogInput> Open(const std::string& path,
+                                        const std::atomic<bool>* interrupt = nullptr);
   // Bytes already in memory, then (optionally) the rest of another input.
   static std::unique_ptr<LogInput> FromMemory(std::string bytes, std::unique_ptr<LogInput> rest = nullptr);
   // input without what the line rules skip between lines, and with every

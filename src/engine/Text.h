@@ -34,6 +34,11 @@ Error StreamReadError();                        // "Stream read error"
 // byte sorts after "." (so "Invalid file format." keeps its single dot).
 std::string DisplayErrorText(std::string_view message);
 
+// text made safe to print on a terminal: control bytes (C0, DEL), C1
+// control characters and bytes that are no valid UTF-8 become "\xNN";
+// valid UTF-8 and printable ASCII pass unchanged.
+std::string EscapeForTerminal(std::string_view text);
+
 // ASCII-only case changes: only a-z / A-Z are touched.
 std::string UpperCase(std::string_view text);
 std::string LowerCase(std::string_view text);

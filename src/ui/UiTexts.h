@@ -13,6 +13,7 @@ inline constexpr char kLogMenu[] = "&Log";
 inline constexpr char kOpenItem[] = "&Open...";
 inline constexpr char kSaveAsItem[] = "&Save Results As...";
 inline constexpr char kExitItem[] = "&Exit";
+inline constexpr char kLookupsItem[] = "Reverse &Lookups...";
 inline constexpr char kDeepInspectionItem[] = "&Deep Inspection";
 // The settings key that keeps the Deep Inspection item's state between runs.
 inline constexpr char kDeepInspectionSetting[] = "DeepInspection";

@@ -1,15 +1,19 @@
 // End-to-end runs of the built tervane-scan on small logs and program folders.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <thread>
 
 #include "cli/ScanCommand.h"
 #include "engine/Text.h"
+#include "support/DnsServer.h"
 #include "support/LogLines.h"
 #include "support/Process.h"
 #include "support/ProgramFolder.h"
@@ -204,6 +208,110 @@ TEST(ScanCommandDeep, OnByDefaultMarkedInJsonAndOffWithNoDeep) {
   unsetenv("TERVANE_CACHE_DIR");
 }
 
+// Outputs that would destroy the log or each other, or that cannot be
+// written, are refused before the scan; nothing is written then.
+TEST_F(ScanCommandTest, DangerousOrImpossibleOutputsAreRefusedBeforeTheScan) {
+  const std::string log = program.Write("access.log", Clf("192.0.2.9", "/<") + "\n");
+  ASSERT_EQ(symlink(log.c_str(), program.File("link.log").c_str()), 0);
+  const std::string results = program.File("r.txt");
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"--results", log, log}, "is the log itself"},
+      {{"--sources", log, log}, "is the log itself"},
+      {{"--results", program.File("link.log"), log}, "is the log itself"},
+      {{"--results", results, "--sources", results, log}, "name the same file"},
+      {{"--results", program.File("no/such/r.txt"), log}, "no folder"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = Args({});
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    auto r = RunProgram("tervane-scan", args);
+    EXPECT_EQ(r.status, 2) << c.message;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("Analyzing log..."), std::string::npos) << r.err;
+    EXPECT_EQ(ReadFile(log), Clf("192.0.2.9", "/<") + "\n");
+    EXPECT_NE(access(results.c_str(), F_OK), 0);
+  }
+}
+
+TEST_F(ScanCommandTest, AFailedWriteOnStandardOutputIsAnError) {
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  const std::string log = program.Write("access.log", Clf("192.0.2.9", "/<") + "\n");
+  auto r = RunProgram("/bin/sh", {"-c", "exec \"$0\" \"$@\" >/dev/full", test::BinDir() + "tervane-scan",
+                                  "--program-dir", program.Path(), "--no-resolve", log});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
+}
+
+// A log that can be read only once (a named pipe, process substitution) is
+// read once, as standard input is.
+TEST_F(ScanCommandTest, ANamedPipeIsReadOnce) {
+  const std::string fifo = program.File("pipe.log");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::thread writer([&] {
+    std::string lines;
+    for (int i = 0; i < 7; ++i) lines += Clf("192.0.2.9", "/<") + "\n";
+    FILE* f = std::fopen(fifo.c_str(), "w");
+    if (!f) return;
+    std::fputs(lines.c_str(), f);
+    std::fclose(f);
+  });
+  auto r = RunProgram("tervane-scan", Args({fifo}));
+  writer.join();
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 7);
+}
+
+// SIGTERM and SIGHUP stop the scan as Ctrl-C does, also while it counts
+// lines: the results file gets what was found, the status tells the signal.
+TEST_F(ScanCommandTest, StopSignalsEndTheScanCleanly) {
+  const std::string log = program.Write("access.log", Clf("192.0.2.9", "/<") + "\n");
+  for (int signal : {SIGTERM, SIGHUP}) {
+    auto r = RunProgram("tervane-scan", Args({"--results", program.File("r.txt"), "-"}), "",
+                        [&](int pid, int stdinFd, const std::function<std::string()>& err) {
+                          for (int i = 0; i < 500 && err().find("Initializing") == std::string::npos; ++i)
+                            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                          kill(pid, signal);
+                          (void)stdinFd;
+                        });
+    EXPECT_EQ(r.status, 128 + signal) << r.err;
+    EXPECT_NE(r.err.find("Canceled."), std::string::npos) << r.err;
+    EXPECT_EQ(ReadFile(program.File("r.txt")), "");
+  }
+}
+
+// The count pass of a big file watches the stop flag too: a 64 GiB sparse
+// log (one NUL hole) would take long to count.
+TEST_F(ScanCommandTest, CtrlCStopsTheCountPass) {
+  const std::string log = program.File("sparse.log");
+  {
+    std::FILE* f = std::fopen(log.c_str(), "w");
+    ASSERT_TRUE(f);
+    std::fclose(f);
+  }
+  ASSERT_EQ(truncate(log.c_str(), off_t(64) << 30), 0);
+  auto r =
+      RunProgram("tervane-scan", Args({log}), "", [](int pid, int, const std::function<std::string()>& err) {
+        for (int i = 0; i < 500 && err().find("Initializing") == std::string::npos; ++i)
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        kill(pid, SIGINT);
+      });
+  EXPECT_EQ(r.status, 130) << r.err;
+  EXPECT_NE(r.err.find("Canceled."), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("Analyzing log..."), std::string::npos) << r.err;
+}
+
+TEST_F(ScanCommandTest, AMissingContainerIsAnErrorNamingIt) {
+  const std::string log = program.Write("access.log", Clf("192.0.2.9", "/<") + "\n");
+  unlink(program.File("Vorlish.dat").c_str());
+  auto r = RunProgram("tervane-scan", Args({log}));
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("Cannot open file " + program.File("Vorlish.dat")), std::string::npos) << r.err;
+  EXPECT_NE(access(program.File("Vorlish.dat").c_str(), F_OK), 0);  // nothing created
+}
+
 TEST(ScanOptions, ParsesIntoOneOptionsObject) {
   auto o = cli::ParseScanOptions({"--known", "--threads", "3", "--program-dir", "/opt/t", "--", "-x.log"});
   EXPECT_TRUE(o.known);
@@ -215,6 +323,70 @@ TEST(ScanOptions, ParsesIntoOneOptionsObject) {
   EXPECT_THROW(cli::ParseScanOptions({"--threads", "0", "a"}), Error);
   EXPECT_THROW(cli::ParseScanOptions({"a", "b"}), Error);
   EXPECT_THROW(cli::ParseScanOptions({"--results"}), Error);
+}
+
+// Lookups against a real DNS server on loopback: the address list ends as
+// the synchronous resolver makes it for the same answers, and a cache file
+// lets a second scan ask nothing.
+TEST_F(ScanCommandTest, LookupsAndTheirCache) {
+  test::DnsServer server({{"192.0.2.1", "name:one.example", 80},
+                          {"192.0.2.2", "nxdomain"},
+                          {"192.0.2.3", "servfail"},
+                          {"192.0.2.4", "never"},
+                          {"2001:db8::5", "name:five.example", 30}});
+  std::string lines;
+  for (const char* ip :
+       {"192.0.2.4", "192.0.2.1", "2001:DB8::5", "192.0.2.2", "192.0.2.3", "192.0.2.1", "host.name"})
+    lines += Clf(ip, "/<") + "\n";
+  const std::string log = program.Write("access.log", lines);
+  const std::string cache = program.File("hosts.cache");
+  auto scan = [&] {
+    return RunProgram("tervane-scan", {"--program-dir", program.Path(), "--dns-server", server.Address(),
+                                       "--dns-timeout", "0.5", "--dns-cache", cache, "--sources",
+                                       program.File("s.txt"), "--results", program.File("r.txt"), log});
+  };
+  const std::string expected =
+      "192.0.2.1 - one.example\r\n192.0.2.2\r\n192.0.2.3\r\n192.0.2.4\r\n2001:DB8::5 - "
+      "five.example\r\nhost.name\r\n";
+  auto first = scan();
+  EXPECT_EQ(first.status, 1) << first.err;
+  EXPECT_EQ(ReadFile(program.File("s.txt")), expected);
+  EXPECT_NE(first.err.find("Checking IP address...\nCompleted."), std::string::npos) << first.err;
+  const std::string results = ReadFile(program.File("r.txt"));
+  EXPECT_EQ(results, ReadFile((RunProgram("tervane-scan", Args({"--results", program.File("r.txt"), log})),
+                               program.File("r.txt"))));
+
+  // Answered addresses come from the cache; the failures are asked again.
+  const size_t asked = server.Asked().size();
+  auto second = scan();
+  EXPECT_EQ(second.status, 1) << second.err;
+  EXPECT_EQ(ReadFile(program.File("s.txt")), expected);
+  const std::vector<std::string> all = server.Asked();
+  std::vector<std::string> again(all.begin() + static_cast<long>(asked), all.end());
+  for (const std::string& a : again) EXPECT_TRUE(a == "192.0.2.3" || a == "192.0.2.4") << a;
+
+  // A file that is no cache is refused before the scan and left alone.
+  program.Write("not-a-cache", "precious\n");
+  auto refused = RunProgram(
+      "tervane-scan", {"--program-dir", program.Path(), "--dns-cache", program.File("not-a-cache"), log});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.err.find("not-a-cache is not a host-name cache"), std::string::npos) << refused.err;
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(ReadFile(program.File("not-a-cache")), "precious\n");
+
+  for (std::vector<std::string> bad :
+       {std::vector<std::string>{"--dns-server", "dns.example"},
+        {"--dns-timeout", "0"},
+        {"--dns-timeout", "x"},
+        {"--dns-retries", "1.5"},
+        {"--dns-cache", ""},
+        {"--dns-cache", program.File("r.txt"), "--results", program.File("r.txt")}}) {
+    bad.push_back(log);
+    auto r = RunProgram("tervane-scan", bad);
+    EXPECT_EQ(r.status, 2) << bad[0];
+    EXPECT_NE(r.err.find(bad[0] == "--dns-server" ? "not a DNS server address" : bad[0]), std::string::npos)
+        << r.err;
+  }
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ ProcessResult RunProgram(
     dup2(out[1], 1);
     dup2(err[1], 2);
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
-    std::vector<std::string> all{BinDir() + program};
+    std::vector<std::string> all{program[0] == '/' ? program : BinDir() + program};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : all) argv.push_back(a.data());

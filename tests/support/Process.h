@@ -15,7 +15,7 @@ struct ProcessResult {
 // The folder of the built programs (TERVANE_BIN_DIR, set by CTest), ending in "/".
 std::string BinDir();
 
-// Runs program (a name in BinDir()) with args, writing input to its standard
+// Runs program (a name in BinDir(), or an absolute path) with args, writing input to its standard
 // input. While it runs, duringRun (if given) is called once with the pid and
 // a function that returns the standard error read so far.
 ProcessResult RunProgram(

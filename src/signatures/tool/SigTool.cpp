@@ -137,8 +137,11 @@ std::unique_ptr<TDataFile> OpenContainer(const ToolOptions& options, const std::
 
 void List(const ToolOptions& options) {
   auto reader = OpenContainer(options, options.operands[0]);
+  // Entry names are bytes of the file: on a terminal they are shown escaped.
+  const bool tty = isatty(STDOUT_FILENO);
+  auto shown = [&](std::string_view text) { return tty ? EscapeForTerminal(text) : std::string(text); };
   for (const TEntryHeader& h : reader->Entries())
-    std::cout << h.NameText() << '\t' << h.SecondNameText() << '\t' << h.DataSize << '\n';
+    std::cout << shown(h.NameText()) << '\t' << shown(h.SecondNameText()) << '\t' << h.DataSize << '\n';
   std::cout.flush();
   if (!std::cout) throw StreamWriteError();
 }
@@ -231,6 +234,9 @@ int main(int argc, char** argv) {
     return 0;
   } catch (const UsageError& e) {
     std::cerr << "tervane-sig: " << e.what() << "\nTry 'tervane-sig --help'.\n";
+  } catch (const Error& e) {
+    std::cerr << "tervane-sig: " << (e.File().empty() ? "" : e.File() + ": ") << e.what() << '\n';
+    return 2;
   } catch (const std::exception& e) {
     std::cerr << "tervane-sig: " << e.what() << '\n';
   }
