@@ -5,7 +5,9 @@
 set -euo pipefail
 packages=(cmake g++ make pkg-config zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev libgl-dev clang clang-format python3
-          libc-ares-dev python3-dnslib libvectorscan-dev)
+          libc-ares-dev python3-dnslib   # background lookups and their test's DNS server
+          libvectorscan-dev              # the deep checks' expression rules
+          python3-distributed python3-dask)  # tervane-cluster and its test (a real Dask cluster)
 # Optional: screenshots under Xvfb, and the tools bench/scan-speed compares with.
 [ "${TERVANE_WITH_XVFB:-0}" = 1 ] && packages+=(xvfb xauth)
 [ "${TERVANE_WITH_BENCH:-0}" = 1 ] && packages+=(ripgrep time)

@@ -17,8 +17,10 @@
 #include <thread>
 #include <utility>
 
+#include "cli/PieceFile.h"
 #include "engine/AsyncResolver.h"
 #include "engine/HostNameCache.h"
+#include "engine/PrefetchResolver.h"
 #include "engine/ProgramFolder.h"
 #include "engine/ScanSession.h"
 #include "engine/Text.h"
@@ -64,6 +66,8 @@ class ConsoleSink : public ScanSink {
 
   // The system's message for a failed write of the results, or empty.
   const std::string& WriteError() const { return writeError_; }
+  // JSON objects name this log (merged runs over several logs).
+  void SetJsonLog(std::string log) { jsonLog_ = std::move(log); }
 
   SinkReply Pump() override {
     return interruptSignal.load(std::memory_order_relaxed) != 0 || !writeError_.empty()
@@ -106,7 +110,13 @@ class ConsoleSink : public ScanSink {
   SinkReply AlertRecorded(const Alert& alert) override {
     std::string line;
     if (options_.json) {
-      line = "{\"line\": " + std::to_string(alert.lineNumber);
+      line = "{";
+      if (!jsonLog_.empty()) {
+        line += "\"log\": ";
+        AppendJsonString(line, jsonLog_);
+        line += ", ";
+      }
+      line += "\"line\": " + std::to_string(alert.lineNumber);
       const char* names[] = {"date_time", "ip", "request", "description", "status"};
       for (int i = 0; i < 5; ++i) {
         line += ", \"";
@@ -176,7 +186,7 @@ class ConsoleSink : public ScanSink {
   bool outTty_, errTty_;
   bool progressShown_ = false;
   std::string writeError_;
-  std::string lastStatus_;
+  std::string lastStatus_, jsonLog_;
   int64_t lines_ = 0;
   std::chrono::steady_clock::time_point started_{}, lastDraw_{};
   const std::chrono::steady_clock::time_point created_ = std::chrono::steady_clock::now();
@@ -201,6 +211,22 @@ double ParseNumber(const std::string& text, const std::string& option, double lo
     throw Error(message);
   }
   return value;
+}
+
+// "START:END" (END may be empty: to the end of the file).
+LogRange ParseRange(const std::string& text) {
+  auto number = [&](std::string_view digits) {
+    if (digits.empty() || digits.size() > 18 ||
+        digits.find_first_not_of("0123456789") != std::string_view::npos)
+      throw Error("--range needs START:END in bytes, not '" + text + "'");
+    return std::stoll(std::string(digits));
+  };
+  const size_t colon = text.find(':');
+  if (colon == std::string::npos) number("");
+  LogRange range{number(std::string_view(text).substr(0, colon)), -1};
+  if (colon + 1 < text.size()) range.end = number(std::string_view(text).substr(colon + 1));
+  if (range.end >= 0 && range.end < range.begin) throw Error("--range ends before it starts: '" + text + "'");
+  return range;
 }
 
 // The running scan, for the signal handler (Stop() is a lock-free atomic store).
@@ -322,6 +348,19 @@ Lookups run beside the checks: alerts are printed as their lines are
 checked; a completed scan then waits for the last answers ("Checking IP
 address...") before --sources is written.
 
+Pieces of a scan (tervane-cluster runs these on many machines):
+  --range START:END  scan only the lines that start inside bytes [START, END)
+                     of a plain log file (END empty: to its end); the format
+                     check still samples the file's start, and line numbers
+                     count from the range's first line
+  --piece-output FILE
+                     write what the scan found to the piece file FILE (written
+                     whole or not at all) instead of printing the alerts
+  --merge LIST       scan nothing: put together the piece files listed in LIST
+                     (one path a line, in log order) into the outputs one scan
+                     of their logs gives: result lines or --json, --results,
+                     --sources (each address looked up once), exit status
+
 Standard error carries the status texts ("Analyzing log...", "Completed."),
 a progress line when it is a terminal, and error messages.
 Ctrl-C stops the scan like the Stop button: it ends "Canceled." and the
@@ -405,6 +444,12 @@ ScanOptions ParseScanOptions(const std::vector<std::string>& args) {
       options.timing = true;
     } else if (a == "-q" || a == "--quiet") {
       options.quiet = true;
+    } else if (a == "--range") {
+      options.range = ParseRange(value(i, a));
+    } else if (a == "--piece-output") {
+      options.pieceOutput = value(i, a);
+    } else if (a == "--merge") {
+      options.mergeList = value(i, a);
     } else if (a == "-h" || a == "--help") {
       options.help = true;
     } else {
@@ -412,9 +457,16 @@ ScanOptions ParseScanOptions(const std::vector<std::string>& args) {
     }
   }
   if (options.help || options.listFormats) return options;
+  if (!options.mergeList.empty()) {
+    if (!positional.empty()) throw Error("--merge takes no log (the pieces name theirs)");
+    if (options.range || !options.pieceOutput.empty())
+      throw Error("--merge scans nothing: no --range or --piece-output");
+    return options;
+  }
   if (positional.size() != 1)
     throw Error(positional.empty() ? "no log named (see --help)" : "more than one log named");
   options.logPath = positional[0];
+  if (options.range && options.logPath == "-") throw Error("--range needs a log file, not standard input");
   return options;
 }
 
@@ -423,6 +475,7 @@ int RunScan(const ScanOptions& options, FILE* out, FILE* err) {
     std::fputs(ScanUsage().c_str(), out);
     return kNoAlerts;
   }
+  if (!options.mergeList.empty()) return RunMerge(options, out, err);
   const std::string programDir = options.programDir.empty() ? ProgramFolder() : options.programDir;
   std::vector<std::string> formats = DiscoverProfiles(programDir);
   if (options.listFormats) {
@@ -439,6 +492,7 @@ int RunScan(const ScanOptions& options, FILE* out, FILE* err) {
   request.programFolder = programDir;
   request.threads = options.threads;
   request.maxLine = options.maxLine;
+  request.range = options.range;
   if (!options.format.empty()) {
     bool found = false;
     for (const std::string& name : formats) found = found || name == options.format;
@@ -458,7 +512,9 @@ int RunScan(const ScanOptions& options, FILE* out, FILE* err) {
   }
 
   CheckOutputs(options);
-  ConsoleSink sink(options, out, err);
+  ConsoleSink console(options, out, err);
+  PieceRecorder recorder(console);
+  ScanSink& sink = options.pieceOutput.empty() ? static_cast<ScanSink&>(console) : recorder;
   ContainerSignatureStore store(programDir);
   NoResolver noResolver;
   ScanSession session(sink, store, noResolver);
@@ -486,7 +542,7 @@ int RunScan(const ScanOptions& options, FILE* out, FILE* err) {
   } forget;
 
   const ScanOutcome outcome = session.Start(request);
-  sink.Finish();
+  console.Finish();
   if (cached) {
     // What was learnt is kept even when the scan was stopped; a cache that
     // cannot be written costs the next scan time, not this one's results.
@@ -496,7 +552,10 @@ int RunScan(const ScanOptions& options, FILE* out, FILE* err) {
       std::fprintf(err, "warning: host-name cache not saved: %s\n", e.what());
     }
   }
-  if (!sink.WriteError().empty()) throw Error("standard output: " + sink.WriteError());
+  if (!console.WriteError().empty()) throw Error("standard output: " + console.WriteError());
+  // A canceled piece is no piece: leaving no file tells the driver so.
+  if (!options.pieceOutput.empty() && outcome != ScanOutcome::kCanceled)
+    WritePieceFile(options.pieceOutput, recorder.Take(request, session, outcome));
 
   // A format error checks nothing: it is a failure, and nothing is written.
   if (outcome == ScanOutcome::kFormatError) return kFailure;
@@ -506,6 +565,103 @@ int RunScan(const ScanOptions& options, FILE* out, FILE* err) {
   if (outcome == ScanOutcome::kCanceled)
     return interruptSignal.load() ? 128 + interruptSignal.load() : kInterrupted;
   return session.Alerts().Empty() ? kNoAlerts : kAlerts;
+}
+
+namespace {
+
+// The pieces of one log, in log order.
+struct LogPieces {
+  std::string log;
+  std::vector<Piece> pieces;
+};
+
+std::string RangeText(const Piece& piece) {
+  if (piece.whole) return piece.log;
+  return piece.log + " bytes " + std::to_string(piece.range.begin) + ":" +
+         (piece.range.end < 0 ? std::string() : std::to_string(piece.range.end));
+}
+
+// Reads the listed piece files and groups them by log; a log's pieces must
+// cover it from its first byte to its end without a gap, and all be complete.
+std::vector<LogPieces> ReadPieces(const std::string& listPath) {
+  std::vector<LogPieces> logs;
+  for (const std::string& path : SplitLines(ReadWholeFile(listPath))) {
+    if (path.empty()) continue;
+    Piece piece = ReadPieceFile(path);
+    const bool goesOn = !logs.empty() && logs.back().log == piece.log && !piece.whole &&
+                        !logs.back().pieces.back().whole && logs.back().pieces.back().range.end >= 0;
+    if (goesOn) {
+      const Piece& before = logs.back().pieces.back();
+      if (piece.range.begin != before.range.end)
+        throw Error(piece.log + ": no piece holds bytes " + std::to_string(before.range.end) + " to " +
+                    std::to_string(piece.range.begin));
+    } else {
+      if (!logs.empty() && !logs.back().pieces.back().whole && logs.back().pieces.back().range.end >= 0)
+        throw Error(logs.back().log + ": no piece holds its end, from byte " +
+                    std::to_string(logs.back().pieces.back().range.end));
+      if (!piece.whole && piece.range.begin != 0)
+        throw Error(piece.log + ": no piece holds its start, up to byte " +
+                    std::to_string(piece.range.begin));
+      logs.push_back(LogPieces{piece.log, {}});
+    }
+    if (piece.outcome == Piece::Outcome::kFormatError)
+      throw Error(piece.log + ": Error: Incorrect Log File Format.");
+    if (piece.outcome != Piece::Outcome::kCompleted)
+      throw Error(RangeText(piece) + ": the piece was canceled");
+    logs.back().pieces.push_back(std::move(piece));
+  }
+  if (!logs.empty() && !logs.back().pieces.back().whole && logs.back().pieces.back().range.end >= 0)
+    throw Error(logs.back().log + ": no piece holds its end, from byte " +
+                std::to_string(logs.back().pieces.back().range.end));
+  return logs;
+}
+
+}  // namespace
+
+int RunMerge(const ScanOptions& options, FILE* out, FILE* err) {
+  CheckOutputs(options);
+  std::vector<LogPieces> logs = ReadPieces(options.mergeList);
+
+  SystemResolver systemResolver;
+  NoResolver noResolver;
+  std::optional<PrefetchResolver> prefetch;
+  Resolver* resolver = &noResolver;
+  if (options.resolve) {
+    prefetch.emplace(systemResolver);
+    resolver = &*prefetch;
+    for (const LogPieces& log : logs)
+      for (const Piece& piece : log.pieces)
+        for (const std::string& address : piece.sources) prefetch->Prefetch(address);
+  }
+
+  ConsoleSink sink(options, out, err);
+  AlertList alerts;
+  SourceRegistry sources;
+  for (LogPieces& log : logs) {
+    if (logs.size() > 1) sink.SetJsonLog(log.log);
+    bool fellBack = false;
+    for (const Piece& piece : log.pieces) fellBack = fellBack || piece.fellBack;
+    if (fellBack && !options.quiet)
+      std::fprintf(err, "%s: the log does not fit the chosen format; scanning it as \"%s\"\n",
+                   log.log.c_str(), kCommonLogFormat);
+    // Each piece counts its lines from its own first one.
+    int64_t linesBefore = 0;
+    for (Piece& piece : log.pieces) {
+      for (size_t i = 0; i < piece.alerts.size(); ++i) {
+        const size_t index = AddAlertCells(alerts, piece.Cells(i));
+        sink.AlertRecorded(Alert{index, linesBefore + piece.alerts[i].line, alerts.Cells(index)});
+        sources.Register(piece.alerts[i].cells[1], *resolver);
+      }
+      piece.alerts = {};
+      linesBefore += piece.lines;
+    }
+  }
+  sink.Finish();
+  if (!sink.WriteError().empty()) throw Error("standard output: " + sink.WriteError());
+  if (!options.resultsPath.empty()) alerts.SaveToFile(options.resultsPath);
+  if (!options.sourcesPath.empty()) sources.SaveToFile(options.sourcesPath);
+  if (!options.quiet) std::fprintf(err, "%s\n", sources.CountLabel().c_str());
+  return alerts.Empty() ? kNoAlerts : kAlerts;
 }
 
 }  // namespace tervane::cli

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/LineRules.h"
+#include "engine/LogRange.h"
 
 namespace tervane::cli {
 
@@ -33,6 +34,10 @@ struct ScanOptions {
   unsigned threads = 0;              // 0: all cores
   size_t maxLine = kDefaultMaxLine;  // bytes of a line that are checked
   bool help = false;
+  // Pieces of a scan spread over machines (tervane-cluster):
+  std::optional<LogRange> range;  // only the lines that start in this byte range
+  std::string pieceOutput;        // write a piece file here instead of printing alerts
+  std::string mergeList;          // put together the piece files listed here
 };
 
 // Exit statuses; a scan stopped by a signal exits with 128 + its number
@@ -46,6 +51,13 @@ std::string ScanUsage();
 
 // Runs the command; writes alerts to out and status and errors to err.
 int RunScan(const ScanOptions& options, FILE* out, FILE* err);
+
+// The --merge run: reads the piece files named in options.mergeList and
+// gives the outputs one scan of their logs would give (result lines or JSON
+// on out, --results, --sources, the exit status). Checks every piece before
+// it writes anything; throws Error for a missing, malformed, failed or
+// missing-in-between piece, and for a log whose format check failed.
+int RunMerge(const ScanOptions& options, FILE* out, FILE* err);
 
 // Asks the running scan to stop as Ctrl-C does.
 void RequestInterrupt();

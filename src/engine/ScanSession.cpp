@@ -13,6 +13,7 @@
 #include "engine/CheckedLines.h"
 #include "engine/FieldToolkit.h"
 #include "engine/LineChecks.h"
+#include "engine/LogRange.h"
 #include "engine/LogReader.h"
 #include "engine/PrefetchResolver.h"
 
@@ -152,7 +153,13 @@ ScanOutcome ScanSession::Run(const ScanRequest& request) {
     return ScanOutcome::kCanceled;
   };
   Sample sample;
-  if (ReadOnce(request.logPath)) {
+  if (request.range) {
+    // A piece of a larger scan: the whole file's format check, then only the range's lines.
+    sample.loopInput = OpenLogRange(request.logPath, *request.range);
+    sink_.PhaseChanged(ScanPhase::kSampling);
+    if (HasMoreLinesThan(*LogInput::Open(request.logPath), 5))
+      sample.lines = SixPhysicalLines(LogInput::Open(request.logPath), request.maxLine);
+  } else if (ReadOnce(request.logPath)) {
     // One pass only: the start is kept in memory for the sample.
     auto input = LogInput::Open(request.logPath, &cancelRequested_);
     LogStart start = ReadLogStart(*input, 6, std::max(request.maxLine, kDefaultMaxLine));

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -29,6 +30,7 @@
 #include "engine/AsyncResolver.h"
 #include "engine/FieldMap.h"
 #include "engine/LineRules.h"
+#include "engine/LogRange.h"
 #include "engine/SignatureStore.h"
 #include "engine/SourceRegistry.h"
 #include "engine/Text.h"
@@ -45,6 +47,12 @@ struct ScanRequest {
   std::string programFolder;                  // "Defdoc.cfg" lives here; ends in "/"
   unsigned threads = 0;                       // checking threads; 0: one per core
   size_t maxLine = kDefaultMaxLine;  // bytes of a line that are kept and checked; the rest is skipped
+  // Only the lines that start in this byte range of a plain file (see
+  // engine/LogRange.h). The format check still samples the file's start, as
+  // a scan of the whole file would; the line count is not taken (the
+  // progress maximum is unknown), and line numbers count from the range's
+  // first line.
+  std::optional<LogRange> range;
   bool deepChecks = true;  // the deep checks after the line checks; off, exactly the line checks run
 };
 
