@@ -50,6 +50,7 @@ LineList EntryLines(const std::filesystem::path& dir) {
   LineList all;
   std::ifstream order(dir / "ORDER");
   for (std::string name; std::getline(order, name);) {
+    if (name == "expressions.txt") continue;  // the deep checks' rules, not patterns
     LineList entry;
     if (std::filesystem::exists(dir / name)) entry.LoadFromFile((dir / name).string());
     all.AddAll(entry);

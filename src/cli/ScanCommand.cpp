@@ -164,6 +164,7 @@ class ConsoleSink : public ScanSink {
         line += "\": ";
         AppendJsonString(line, alert.cells[i]);
       }
+      if (alert.deep) line += ", \"stage\": \"deep\"";
       line += "}\n";
     } else {
       line = Escaped(ResultLine(alert.cells), outTty_);
@@ -366,6 +367,9 @@ Options:
   --list-formats     list the known formats, each with a line of its log
   --known            also use the known attack signatures (exact vulnerable
                      paths: "Use Known Attack Signatures")
+  --no-deep          only the line checks: no decoding, expression rules or
+                     request-shape checks after them (the deep checks are on
+                     by default)
   --results FILE     write the results file (one CR LF line per alert)
   --sources FILE     write the intruder address list (sorted, CR LF lines)
   --no-resolve       list addresses without reverse DNS lookups
@@ -379,7 +383,8 @@ Options:
                      the same log asks no DNS server
   --dns-cache-days D how long a cached answer holds (default 7)
   --json             print one JSON object per alert instead of the result
-                     line: line, date_time, ip, request, description, status
+                     line: line, date_time, ip, request, description, status,
+                     and "stage": "deep" for an alert of the deep checks
   --threads N        worker threads for the checks (default: all cores; at
                      most four per core)
   --max-line BYTES   check at most this much of a line (default 1048576);
@@ -454,6 +459,8 @@ ScanOptions ParseScanOptions(const std::vector<std::string>& args) {
       options.listFormats = true;
     } else if (a == "--known") {
       options.known = true;
+    } else if (a == "--no-deep") {
+      options.deep = false;
     } else if (a == "--results") {
       options.resultsPath = value(i, a);
     } else if (a == "--sources") {
@@ -543,6 +550,7 @@ int RunScan(const ScanOptions& options, FILE* out, FILE* err) {
 
   ScanRequest request;
   request.knownPaths = options.known;
+  request.deepChecks = options.deep;
   request.programFolder = programDir;
   request.threads = options.threads;
   request.maxLine = options.maxLine;

@@ -21,6 +21,7 @@ struct ScanOptions {
   std::string format;  // a discovered profile's name, "auto" (detect), or "" for the default
   bool listFormats = false;
   bool known = false;       // "&Use Known Attack Signatures"
+  bool deep = true;         // the deep checks after the line checks
   std::string resultsPath;  // write the results file here
   std::string sourcesPath;  // write the address list here
   std::string programDir;   // ends in "/"; default: the executable's folder

@@ -32,8 +32,10 @@ uint32_t AlertList::Intern(std::string_view text) {
 
 size_t AlertList::Add(std::string_view date, std::string_view time, std::string_view ip,
                       std::string_view method, std::string_view request, std::string_view version,
-                      std::string_view description, std::string_view status, std::string_view statusCode) {
+                      std::string_view description, std::string_view status, std::string_view statusCode,
+                      bool deep) {
   Record r;
+  r.deep = deep;
   r.text.reserve(date.size() + time.size() + ip.size() + method.size() + request.size() + version.size() +
                  statusCode.size() + 3);
   r.text.append(date).append(" ").append(time);

@@ -33,7 +33,9 @@ class AlertList {
   // statusCode: the line's status field, kept for the analysis (not a cell).
   size_t Add(std::string_view date, std::string_view time, std::string_view ip, std::string_view method,
              std::string_view request, std::string_view version, std::string_view description,
-             std::string_view status, std::string_view statusCode = {});
+             std::string_view status, std::string_view statusCode = {}, bool deep = false);
+  // Whether the alert came from the deep checks.
+  bool IsDeep(size_t index) const { return records_[index].deep; }
   void Clear();
   size_t Count() const { return records_.size(); }
   bool Empty() const { return records_.empty(); }
@@ -54,6 +56,7 @@ class AlertList {
     std::string text;  // date " " time, ip, method " " request " " version, status code, back to back
     uint32_t ipStart, requestStart, codeStart;
     uint32_t description, status;  // indices into texts_
+    bool deep = false;
   };
   uint32_t Intern(std::string_view text);
 

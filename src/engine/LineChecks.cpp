@@ -81,6 +81,24 @@ bool IsShellCodeAttack(std::string_view r) {
 
 bool IsOverlongRequest(std::string_view request) { return request.size() > 1024; }
 
+bool IsDefaultDocumentRequest(std::string_view request, const std::vector<std::string>& names) {
+  auto endsWithName = [&](const std::string& name) {
+    if (name.empty() || request.size() <= name.size() || request[request.size() - name.size() - 1] != '/')
+      return false;
+    std::string_view tail = request.substr(request.size() - name.size());
+    for (size_t i = 0; i < name.size(); ++i)
+      if (AsciiLower(tail[i]) != name[i]) return false;
+    return true;
+  };
+  if (std::none_of(names.begin(), names.end(), endsWithName)) return false;
+  for (char c : request) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == '/' || c == '.' || c == '_' || c == '-' || c == '~';
+    if (!plain) return false;
+  }
+  return request.find("..") == std::string_view::npos;
+}
+
 namespace {
 
 bool HasAsciiUpper(std::string_view text) {
@@ -93,11 +111,10 @@ bool HasAsciiUpper(std::string_view text) {
 
 LineChecker::LineChecker(const LineList& defaultDocuments, PathSet knownPaths, const LineList& patterns)
     : known_(std::move(knownPaths)) {
-  // A stored name with an upper-case letter can never occur in the
-  // lower-cased request; the others occur exactly when they occur in the
-  // request with letters compared without regard to case.
+  // A stored name with an upper-case letter can never equal the end of the
+  // lower-cased request.
   for (const std::string& doc : defaultDocuments.Lines())
-    if (!doc.empty() && !HasAsciiUpper(doc)) matcher_.Add(doc, 0);
+    if (!doc.empty() && !HasAsciiUpper(doc)) documents_.push_back(doc);
 
   const size_t patternCount = patterns.Count();
   builtIns_ = patternCount > 0;
@@ -111,11 +128,11 @@ LineChecker::LineChecker(const LineList& defaultDocuments, PathSet knownPaths, c
 }
 
 Verdict LineChecker::CheckRequest(std::string_view request) const {
-  return Decide(request, matcher_.FindMinimum(request, 1));
+  return Decide(request, matcher_.FindMinimum(request, 2));
 }
 
 Verdict LineChecker::Decide(std::string_view request, uint32_t first) const {
-  if (first == 0) return {};  // a default document: exempt
+  if (Exempt(request)) return {};
   if (known_.Contains(request)) return {Verdict::kKnownPath};
   if (!builtIns_) return {};
   if (IsFormatStringAttack(request)) return {Verdict::kFormatString};
@@ -137,6 +154,8 @@ std::string_view LineChecker::Description(const Verdict& verdict) const {
       return "Buffer_Overflow_Attempt";
     case Verdict::kPattern:
       return descriptions_[verdict.pattern];
+    case Verdict::kDeep:
+      return deep_ ? deep_->Description(verdict.deep) : std::string_view();
     case Verdict::kNone:
       break;
   }

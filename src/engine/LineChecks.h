@@ -3,8 +3,8 @@
 //
 // A line's request field goes through, in order, and the first that fires
 // names the line's only alert:
-//   the default-document exemption (a listed name inside the lower-cased
-//   request: no alert at all), the known-path lookup (the whole request, byte
+//   the default-document exemption (a plain request for a listed document:
+//   no alert at all), the known-path lookup (the whole request, byte
 //   for byte), the format-string, shell-code and over-long tests, and the
 //   patterns in list order (case-insensitive substrings).
 #pragma once
@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/DeepChecks.h"
 #include "engine/FieldMap.h"
 #include "engine/Matcher.h"
 #include "engine/PathSet.h"
@@ -27,9 +28,12 @@ std::string_view LineField(std::string_view line, int32_t position);
 
 // What fired for a line.
 struct Verdict {
-  enum Kind : uint8_t { kNone, kKnownPath, kFormatString, kShellCode, kOverlong, kPattern };
+  enum Kind : uint8_t { kNone, kKnownPath, kFormatString, kShellCode, kOverlong, kPattern, kDeep };
   Kind kind = kNone;
   uint32_t pattern = 0;  // index in the pattern list, for kPattern
+  DeepVerdict deep;      // for kDeep: what the deep checks found
+  Verdict() = default;
+  Verdict(Kind k, uint32_t p = 0, DeepVerdict d = {}) : kind(k), pattern(p), deep(d) {}
   bool Fires() const { return kind != kNone; }
 };
 
@@ -37,6 +41,14 @@ struct Verdict {
 bool IsFormatStringAttack(std::string_view request);  // "%" pieces 2 and 3 one character each
 bool IsShellCodeAttack(std::string_view request);     // "x"/"X" pieces 2 and 3 three characters each
 bool IsOverlongRequest(std::string_view request);     // more than 1024 bytes
+
+// True when request is a plain request for a default document: lower-cased,
+// it holds only letters, digits and "/._-~", no "..", and ends with "/"
+// followed by one of names (compared as written, so a name with an upper-case
+// letter never matches; empty names never match). A query string, an encoded
+// byte or any other character means the request is checked as usual: an
+// attacker who appends "index.html" to a payload gains nothing.
+bool IsDefaultDocumentRequest(std::string_view request, const std::vector<std::string>& names);
 
 class LineChecker {
  public:
@@ -52,17 +64,36 @@ class LineChecker {
     return CheckRequest(LineField(line, map.request));
   }
   // The alert's description: "Vulnerability_Scanning", the built-in texts,
-  // or field 2 of the pattern line as stored.
+  // field 2 of the pattern line as stored, or the deep check's description.
   std::string_view Description(const Verdict& verdict) const;
+
+  // Adds the deep checks as a second stage for the lines the checks above
+  // leave clean (nullptr: none). deep must outlive the checker; set it
+  // before the checker is shared between threads.
+  void SetDeepChecks(const DeepChecks* deep) { deep_ = deep; }
+  bool HasDeepChecks() const { return deep_ != nullptr; }
+  // Whether the default-document exemption holds for request (no check,
+  // deep checks included, records an alert for it).
+  bool Exempt(std::string_view request) const {
+    return !documents_.empty() && IsDefaultDocumentRequest(request, documents_);
+  }
+  // The second stage on a line's method and request fields (a kDeep verdict
+  // or none). Only with deep checks set.
+  Verdict CheckDeep(std::string_view method, std::string_view request) const {
+    DeepVerdict deep = deep_->Check(method, request);
+    return deep.Fires() ? Verdict{Verdict::kDeep, 0, deep} : Verdict{};
+  }
 
  private:
   // The checks after the pattern search; first is the matcher's answer.
   Verdict Decide(std::string_view request, uint32_t first) const;
 
-  PathSet known_;            // request paths
-  CaseFoldMatcher matcher_;  // id 0: a default document; id i + 1: pattern i
+  std::vector<std::string> documents_;  // default-document names that can match
+  PathSet known_;                       // request paths
+  CaseFoldMatcher matcher_;             // id i + 1: pattern i
   std::vector<std::string> descriptions_;
   bool builtIns_ = false;  // the built-in tests run only when the pattern list is not empty
+  const DeepChecks* deep_ = nullptr;
 };
 
 }  // namespace tervane

@@ -19,6 +19,10 @@ class PathSet {
   bool Contains(std::string_view text) const;
   bool Empty() const { return count_ == 0; }
   size_t Size() const { return count_; }
+  // Member i, for i below Size(), in the order they were inserted.
+  std::string_view Member(size_t i) const {
+    return std::string_view(arena_.data() + entries_[i].offset, entries_[i].size);
+  }
 
   static uint64_t Hash(std::string_view text);
 

@@ -175,6 +175,13 @@ ScanOutcome ScanSession::Run(const ScanRequest& request) {
   store_.LoadPatterns(patterns);
   PathSet knownPaths;
   if (request.knownPaths) store_.LoadKnownPaths(knownPaths);
+  std::optional<DeepChecks> deep;
+  if (request.deepChecks) {
+    LineList ruleLines;
+    store_.LoadExpressionRules(ruleLines);
+    deep.emplace(knownPaths, patterns,
+                 ExpressionRules(ParseExpressionRules(ruleLines), ExpressionCacheDir()));
+  }
   alerts_.Clear();
   sink_.AlertsCleared();
 
@@ -254,7 +261,8 @@ ScanOutcome ScanSession::Run(const ScanRequest& request) {
   defaultDocuments.LoadFromFile(request.programFolder + "Defdoc.cfg");
   LineList statusTexts;
   store_.ReadStatusTexts(statusTexts);
-  const LineChecker checker(defaultDocuments, std::move(knownPaths), patterns);
+  LineChecker checker(defaultDocuments, std::move(knownPaths), patterns);
+  if (deep) checker.SetDeepChecks(&*deep);
   StatusLookup status{statusTexts, {}};
 
   sink_.PhaseChanged(ScanPhase::kChecking);
@@ -306,7 +314,8 @@ ScanOutcome ScanSession::Run(const ScanRequest& request) {
       sink_.Progress(position, maximum);
       if (cancelRequested_) return finishCanceled();
       if (alert != block->alerts.end() && alert->line == i) {
-        if (RecordAlert(*alert, checker.Description(alert->verdict), status, map) == SinkReply::kStop)
+        if (RecordAlert(*alert, checker.Description(alert->verdict), status, map,
+                        alert->verdict.kind == Verdict::kDeep) == SinkReply::kStop)
           cancelRequested_ = true;
         ++alert;
       }
@@ -340,23 +349,23 @@ int64_t ScanSession::CountWhilePumping(const std::string& path, unsigned threads
 }
 
 SinkReply ScanSession::RecordAlert(const CheckedBlock::Alert& alert, std::string_view description,
-                                   StatusLookup& status, const FieldMap& m) {
+                                   StatusLookup& status, const FieldMap& m, bool deep) {
   const std::string_view line = alert.text;
   std::string_view ip;
   size_t index;
   if (const CheckedBlock::Fields* f = alert.fields.get()) {
     ip = f->client;
     index = alerts_.Add(f->date, f->time, ip, f->method, f->request, f->version, description,
-                        status.Get(f->status), f->status);
+                        status.Get(f->status), f->status, deep);
   } else {
     ip = LineField(line, m.ip);
     const std::string_view code = LineField(line, m.status);
     index = alerts_.Add(LineField(line, m.date), LineField(line, m.time), ip, LineField(line, m.method),
                         LineField(line, m.request), LineField(line, m.version), description, status.Get(code),
-                        code);
+                        code, deep);
   }
   const SinkReply reply =
-      sink_.AlertRecorded(Alert{index, lineNumber_, alerts_.Cells(index), alerts_.StatusCode(index)});
+      sink_.AlertRecorded(Alert{index, lineNumber_, alerts_.Cells(index), alerts_.StatusCode(index), deep});
   RegisterSource(std::string(ip));
   return reply;
 }

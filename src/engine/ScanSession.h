@@ -68,6 +68,7 @@ struct ScanRequest {
   // progress maximum is unknown), and line numbers count from the range's
   // first line.
   std::optional<LogRange> range;
+  bool deepChecks = true;  // the deep checks after the line checks; off, exactly the line checks run
 };
 
 // The stages a scan passes through, in this order; kResolving and kChecking
@@ -105,6 +106,7 @@ struct Alert {
   int64_t lineNumber;           // the log line it was found in, from 1
   AlertCells cells;             // the report cells; valid until the next Start()
   std::string_view statusCode;  // the line's status field (the Status cell shows its text)
+  bool deep = false;            // found by the deep checks (the line checks found nothing)
 };
 
 // What the scan reports. Every method has a default, so a sink implements
@@ -203,7 +205,7 @@ class ScanSession {
   ScanOutcome Run(const ScanRequest& request);
   int64_t CountWhilePumping(const std::string& path, unsigned threads);
   SinkReply RecordAlert(const CheckedBlock::Alert& alert, std::string_view description,
-                        struct StatusLookup& status, const FieldMap& map);
+                        struct StatusLookup& status, const FieldMap& map, bool deep);
   void RegisterSource(const std::string& address);
   // Enters at most `most` of the answers that have come.
   void ApplyHostNames(size_t most);

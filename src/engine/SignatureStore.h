@@ -17,6 +17,9 @@ class SignatureStore {
   virtual void LoadKnownPaths(PathSet& paths) = 0;
   // Replaces the lines by the status texts (code=text).
   virtual void ReadStatusTexts(LineList& statusTexts) = 0;
+  // Replaces the lines by the expression rules of the deep checks
+  // ("EXPRESSION DESCRIPTION"); none unless the store has them.
+  virtual void LoadExpressionRules(LineList& rules) { rules.Clear(); }
 };
 
 }  // namespace tervane

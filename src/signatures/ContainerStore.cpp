@@ -1,5 +1,6 @@
 #include "signatures/ContainerStore.h"
 
+#include "signatures/ExpressionSet.h"
 #include "signatures/Keys.h"
 #include "signatures/SignatureSets.h"
 
@@ -15,6 +16,10 @@ void ContainerSignatureStore::LoadKnownPaths(PathSet& paths) {
 
 void ContainerSignatureStore::ReadStatusTexts(LineList& statusTexts) {
   tervane::ReadStatusTexts(programDir_, LoadContainerKeys(programDir_), statusTexts);
+}
+
+void ContainerSignatureStore::LoadExpressionRules(LineList& rules) {
+  LoadExpressionLines(programDir_, LoadContainerKeys(programDir_), rules);
 }
 
 }  // namespace tervane

@@ -17,6 +17,7 @@ class ContainerSignatureStore : public SignatureStore {
   void LoadPatterns(LineList& patterns) override;
   void LoadKnownPaths(PathSet& paths) override;
   void ReadStatusTexts(LineList& statusTexts) override;
+  void LoadExpressionRules(LineList& rules) override;
 
  private:
   std::string programDir_;

@@ -4,6 +4,7 @@
 
 #include "engine/FieldToolkit.h"
 #include "signatures/DataFile.h"
+#include "signatures/ExpressionSet.h"
 
 namespace tervane {
 
@@ -30,7 +31,8 @@ bool Lists(const std::array<std::string_view, N>& entries, std::string_view name
 }  // namespace
 
 bool ScanReadsEntry(std::string_view containerName, std::string_view entry) {
-  if (containerName == kPatternContainerName) return Lists(kPatternEntries, entry);
+  if (containerName == kPatternContainerName)
+    return Lists(kPatternEntries, entry) || entry == kExpressionEntry;
   if (containerName == kKnownContainerName)
     return Lists(kKnownPathEntries, entry) || entry == kStatusTextsEntry;
   return false;

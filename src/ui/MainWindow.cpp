@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSessionManager>
+#include <QSettings>
 #include <QStatusBar>
 #include <QTableView>
 #include <QToolButton>
@@ -166,6 +167,14 @@ void MainWindow::CreateMenu() {
   Analysis1 = Named(Log1->addAction(Latin(kAnalysisItem)), "Analysis1");
   Analysis1->setEnabled(false);
   Named(Log1->addSeparator(), "N1");
+  // The deep checks run after the line checks unless the operator turned
+  // them off; the choice holds for later runs of the program too.
+  DeepInspection1 = Named(Log1->addAction(Latin(kDeepInspectionItem)), "DeepInspection1");
+  DeepInspection1->setCheckable(true);
+  DeepInspection1->setChecked(QSettings().value(Latin(kDeepInspectionSetting), true).toBool());
+  connect(DeepInspection1, &QAction::toggled, this,
+          [](bool on) { QSettings().setValue(Latin(kDeepInspectionSetting), on); });
+  Named(Log1->addSeparator(), "N2");
   Exit1 = Named(Log1->addAction(Latin(kExitItem)), "Exit1");
   Credits1 = Named(menuBar()->addAction(Latin(kCreditsItem)), "Credits1");
   connect(Open1, &QAction::triggered, this, &MainWindow::Open1Click);
@@ -387,6 +396,7 @@ void MainWindow::Button1Click() {
       };
     }
     request.knownPaths = usevdb->isChecked();
+    request.deepChecks = DeepInspection1->isChecked();
     request.programFolder = programDir_;
     request.threads = threads_;
     OpenHostNameCache();

@@ -170,6 +170,7 @@ class MainWindow : public QMainWindow, private ScanSink {
   QAction* Open1 = nullptr;
   QAction* SaveAs1 = nullptr;
   QAction* Analysis1 = nullptr;
+  QAction* DeepInspection1 = nullptr;  // checkable; its state is kept in the settings
   QAction* Exit1 = nullptr;
   QAction* Credits1 = nullptr;
   QAction* Lookups1 = nullptr;

@@ -15,6 +15,9 @@ inline constexpr char kSaveAsItem[] = "&Save Results As...";
 inline constexpr char kExitItem[] = "&Exit";
 inline constexpr char kLookupsItem[] = "Reverse &Lookups...";
 inline constexpr char kAnalysisItem[] = "&Analysis...";
+inline constexpr char kDeepInspectionItem[] = "&Deep Inspection";
+// The settings key that keeps the Deep Inspection item's state between runs.
+inline constexpr char kDeepInspectionSetting[] = "DeepInspection";
 inline constexpr char kCreditsItem[] = "&Credits";
 inline constexpr char kUseKnownSignatures[] = "&Use Known Attack Signatures";
 inline constexpr char kFormatLabel[] = "Log File Format:";

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <thread>
 
 #include "cli/ScanCommand.h"
@@ -164,6 +165,54 @@ TEST_F(ScanCommandTest, CtrlCStopsTheScanAndKeepsWhatWasFound) {
   EXPECT_LE(std::count(results.begin(), results.end(), '\n'), 8);
 }
 
+TEST(ScanCommandDeep, OnByDefaultMarkedInJsonAndOffWithNoDeep) {
+  test::ProgramFolderContent content;
+  content.patterns["expressions.txt"] = {"# deep rules", "\\bor\\s+\\d+\\s*=\\s*\\d+ SQL_Boolean_Test"};
+  ProgramFolder program(content);
+  // The compiled rules are kept beside the test's program, not in the home folder.
+  setenv("TERVANE_CACHE_DIR", program.File("cache").c_str(), 1);
+  std::string log = program.Write("access.log", Clf("192.0.2.9", "/item?id=2%20OR%207=8") + "\n" +
+                                                    Clf("192.0.2.9", "/a/..%252f..%252fetc") + "\n" +
+                                                    Clf("192.0.2.9", "/q?union+select+1") + "\n" +
+                                                    Clf("192.0.2.9", "/fine") + "\n");
+  auto args = [&](std::initializer_list<std::string> extra) {
+    std::vector<std::string> a{"--program-dir", program.Path(), "--no-resolve", "--json", "-q"};
+    a.insert(a.end(), extra);
+    a.push_back(log);
+    return a;
+  };
+  auto deep = RunProgram("tervane-scan", args({}));
+  EXPECT_EQ(deep.status, 1) << deep.err;
+  auto lines = SplitLines(deep.out);
+  ASSERT_EQ(lines.size(), 3u) << deep.out;
+  EXPECT_NE(
+      lines[0].find("\"description\": \"SQL_Boolean_Test\", \"status\": \"200 OK\", \"stage\": \"deep\"}"),
+      std::string::npos);
+  EXPECT_NE(lines[1].find("\"Directory_Traversal_Attempt\", \"status\": \"200 OK\", \"stage\": \"deep\"}"),
+            std::string::npos);
+  EXPECT_EQ(lines[2].find("stage"), std::string::npos);  // the line checks' own alert
+  EXPECT_TRUE(std::filesystem::exists(program.File("cache")));
+
+  // --no-deep: exactly the line checks.
+  auto lineOnly = RunProgram("tervane-scan", args({"--no-deep"}));
+  EXPECT_EQ(lineOnly.status, 1) << lineOnly.err;
+  EXPECT_EQ(SplitLines(lineOnly.out), std::vector<std::string>{lines[2]});
+
+  // A rule Vectorscan refuses stops the scan with an error naming its line.
+  test::ProgramFolderContent bad;
+  bad.patterns["expressions.txt"] = {"fine Fine", "(unclosed Broken"};
+  ProgramFolder badProgram(bad);
+  std::string badLog = badProgram.Write("access.log", Clf("192.0.2.9", "/fine") + "\n");
+  auto refused = RunProgram("tervane-scan", {"--program-dir", badProgram.Path(), "--no-resolve", badLog});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.err.find("Expression rule line 2: "), std::string::npos) << refused.err;
+  EXPECT_EQ(
+      RunProgram("tervane-scan", {"--program-dir", badProgram.Path(), "--no-resolve", "--no-deep", badLog})
+          .status,
+      0);
+  unsetenv("TERVANE_CACHE_DIR");
+}
+
 // Outputs that would destroy the log or each other, or that cannot be
 // written, are refused before the scan; nothing is written then.
 TEST_F(ScanCommandTest, DangerousOrImpossibleOutputsAreRefusedBeforeTheScan) {
@@ -274,6 +323,8 @@ TEST(ScanOptions, ParsesIntoOneOptionsObject) {
   EXPECT_EQ(o.threads, 3u);
   EXPECT_EQ(o.programDir, "/opt/t/");
   EXPECT_EQ(o.logPaths, std::vector<std::string>{"-x.log"});
+  EXPECT_TRUE(o.deep);
+  EXPECT_FALSE(cli::ParseScanOptions({"--no-deep", "a"}).deep);
   EXPECT_THROW(cli::ParseScanOptions({"--threads", "0", "a"}), Error);
   EXPECT_EQ(cli::ParseScanOptions({"a", "b"}).logPaths, (std::vector<std::string>{"a", "b"}));
   EXPECT_THROW(cli::ParseScanOptions({"-", "-"}), Error);

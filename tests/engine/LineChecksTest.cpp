@@ -67,16 +67,50 @@ TEST(LineChecks, OrderExemptionKnownPathsAndPatterns) {
       {"/x?q=1+UNION+SELECT+1", "SQL_Injection"},  // patterns ignore case
       {"/../etc/passwd", "Directory_Traversal"},   // the first pattern in list order wins
       {"/etc/passwd/..", "File_Access"},
-      {"/INDEX.HTML?q=<script>", "-"},  // a default document exempts everything
-      {"/a/index.html.bak/../", "-"},
-      {"/default.htm", "-"},  // a stored name with capitals never matches
-      {"/Default.htm", "-"},
-      {"/x/nodescription", ""},                      // a line without a space: empty description
-      {"/a/../b", "Vulnerability_Scanning"},         // known paths come before patterns
-      {"/?<%n%n", "Possible_Format_String_Attack"},  // built-ins too
+      {"/INDEX.HTML?q=<script>", "Cross_Site_Scripting_Attack"},  // a query string is checked as usual
+      {"/a/index.html.bak/../", "Directory_Traversal"},           // the name must end the request
+      {"/Docs/INDEX.HTML", "-"},                                  // a plain request for a default document
+      {"/default.htm", "-"},                                      // nothing fires for it anyway
+      {"/x/nodescription", ""},                                   // a line without a space: empty description
+      {"/a/../b", "Vulnerability_Scanning"},                      // known paths come before patterns
+      {"/?<%n%n", "Possible_Format_String_Attack"},               // built-ins too
       {"/leading_space_never_fires", "-"},
   };
   for (const Case& c : cases) EXPECT_EQ(Describe(checker, c.request), c.expected) << c.request;
+}
+
+TEST(LineChecks, DefaultDocumentExemptsOnlyAPlainRequestForIt) {
+  const std::vector<std::string> names = {"index.html", "default.htm", "Home.htm", ""};
+  struct Case {
+    const char* request;
+    bool exempt;
+  } cases[] = {
+      {"/index.html", true},
+      {"/blog/2024/Index.HTML", true},  // the request is lower-cased, the name is not
+      {"/~user/a_b-c.d/default.htm", true},
+      {"/home.htm", false},  // a stored name with a capital never matches
+      {"/Home.htm", false},
+      {"index.html", false},  // no "/" before the name
+      {"/myindex.html", false},
+      {"/index.html/", false},
+      {"/index.html?x=1", false},  // a query string
+      {"/index.html?", false},
+      {"/..%2f..%2fetc%2fpasswd%00index.html", false},  // encoded bytes
+      {"/../../etc/index.html", false},                 // ".."
+      {"/a/..../index.html", false},
+      {"/x;index.html", false},
+      {"/a/<b>/index.html", false},
+      {"/a b/index.html", false},
+      {"", false},
+      {"/", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsDefaultDocumentRequest(c.request, names), c.exempt) << c.request;
+
+  // An attack that names a document elsewhere now records its alert.
+  LineChecker checker(LineList({"index.html"}), PathSet(), Patterns({"etc/passwd File_Access"}));
+  EXPECT_EQ(Describe(checker, "/..%2f..%2fetc/passwd%00index.html"), "File_Access");
+  EXPECT_EQ(Describe(checker, "/etc/passwd/index.html"), "-");
+  EXPECT_TRUE(checker.Exempt("/etc/passwd/index.html"));
 }
 
 TEST(LineChecks, KnownPathsWithoutPatterns) {
@@ -103,8 +137,10 @@ std::string Reference(std::string_view request, const LineList& docs, const std:
                       const LineList& patterns) {
   bool mayAlert = true;
   std::string lower = LowerCase(request);
+  bool plain = lower.find("..") == std::string::npos &&
+               lower.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789/._-~") == std::string::npos;
   for (const std::string& doc : docs.Lines())
-    if (!doc.empty() && lower.find(doc) != std::string::npos) mayAlert = false;
+    if (plain && !doc.empty() && lower.size() > doc.size() && lower.ends_with("/" + doc)) mayAlert = false;
   if (known.count(std::string(request)) && mayAlert) return "Vulnerability_Scanning";
   std::string upper = UpperCase(request);
   for (const std::string& line : patterns.Lines()) {

@@ -55,7 +55,7 @@ std::string Lines(int count, const std::string& line) {
 }
 
 TEST_F(ScanSessionTest, CompletedScanRecordsEveryAlertInOrder) {
-  EXPECT_EQ(Scan(Clf("192.0.2.1", "/a/../b") + "\n" + Clf("198.51.100.7", "/index.html?x=<b>") + "\n" +
+  EXPECT_EQ(Scan(Clf("192.0.2.1", "/a/../b") + "\n" + Clf("198.51.100.7", "/blog/index.html") + "\n" +
                      Clf("198.51.100.7", "/cgi-bin/phf", "404") + "\n" +
                      Clf("192.0.2.1", "/q?union+select+1", "999") + "\n" + Clf("192.0.2.1", "/fine") + "\n",
                  true),

@@ -9,6 +9,7 @@
 #include "engine/FieldToolkit.h"
 #include "signatures/DataFile.h"
 #include "signatures/DataFileWriter.h"
+#include "signatures/ExpressionSet.h"
 #include "signatures/SignatureSets.h"
 #include "support/TempDir.h"
 
@@ -208,7 +209,9 @@ TEST(SignatureSets, TheOrderFilesListExactlyTheEntriesTheScanReads) {
       if (!line.empty() && line[0] != '#') names.push_back(line);
     return names;
   };
-  EXPECT_EQ(order("patterns"), Lines(kPatternEntries.begin(), kPatternEntries.end()));
+  Lines patterns(kPatternEntries.begin(), kPatternEntries.end());
+  patterns.push_back(kExpressionEntry);  // the deep checks' rules, after the pattern loader's entries
+  EXPECT_EQ(order("patterns"), patterns);
   Lines known(kKnownPathEntries.begin(), kKnownPathEntries.end());
   known.push_back(kStatusTextsEntry);
   EXPECT_EQ(order("known"), known);

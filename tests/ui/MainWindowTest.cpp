@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -70,6 +72,9 @@ class MainWindowTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase();
+  void cleanupTestCase();
+  void deepInspectionIsOnByDefaultAndKeptBetweenRuns();
   void startsIdleWithItsLayout();
   void openStartShowsRowsSourcesAndCounter();
   void cancelledOpenChangesNothing();
@@ -201,6 +206,40 @@ void MainWindowTest::knownSignaturesOnlyWhenTicked() {
   t.Click("Button1");
   QCOMPARE(t.Column(3), QStringList({"Command_Execution", "Directory_Traversal", "Vulnerability_Scanning",
                                      "Command_Execution"}));
+}
+
+// The settings of this run live in a folder of their own.
+QString SettingsFolder() {
+  return QDir::tempPath() + QStringLiteral("/tervane-ui-test-settings-") +
+         QString::number(QCoreApplication::applicationPid());
+}
+
+void MainWindowTest::initTestCase() {
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, SettingsFolder());
+}
+
+void MainWindowTest::cleanupTestCase() { QDir(SettingsFolder()).removeRecursively(); }
+
+void MainWindowTest::deepInspectionIsOnByDefaultAndKeptBetweenRuns() {
+  const std::string trace = "10.0.0.9 - - [10/Oct/2024:13:55:36 -0700] \"TRACE / HTTP/1.1\" 405 0\r\n";
+  {
+    TestProgram t;
+    auto* item = t.Find<QAction>("DeepInspection1");
+    QVERIFY(item && item->isCheckable());
+    QVERIFY(item->isChecked());
+    t.OpenLog("trace.log", SampleLog() + trace);
+    t.Click("Button1");
+    QVERIFY(t.Column(3).contains("Unusual_HTTP_Method"));
+    item->trigger();  // off: exactly the line checks
+    t.Click("Button1");
+    QVERIFY(!t.Column(3).contains("Unusual_HTTP_Method"));
+    QCOMPARE(t.Column(3), QStringList({"Command_Execution", "Directory_Traversal", "Command_Execution"}));
+  }
+  TestProgram again;
+  auto* item = again.Find<QAction>("DeepInspection1");
+  QVERIFY(!item->isChecked());
+  item->trigger();
+  QVERIFY(QSettings().value(QStringLiteral("DeepInspection")).toBool());
 }
 
 void MainWindowTest::stopDuringScanKeepsRowsAndLeavesTheLineUnchecked() {

@@ -1,0 +1,26 @@
+// Loads random rule lists: a bad line or expression must end in an Error
+// that names it, never in a crash; a rule set that compiles must answer
+// Match() on any text.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/ExpressionRules.h"
+#include "engine/Text.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // Compiling is the costly part: a few short rules say as much as many long ones.
+  if (size > 600) return 0;
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  tervane::LineList lines(tervane::SplitLines(text));
+  if (lines.Count() > 8) return 0;
+  try {
+    tervane::ExpressionRules rules(tervane::ParseExpressionRules(lines));
+    const uint32_t hit = rules.Match(text);
+    if (hit != tervane::ExpressionRules::kNone && hit >= rules.Size()) __builtin_trap();
+    (void)rules.Match("/index.php?id=1%27%20or%201=1--");
+  } catch (const tervane::Error&) {
+  }
+  return 0;
+}

@@ -1,0 +1,113 @@
+#include "engine/DeepChecks.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "engine/FieldToolkit.h"
+#include "engine/RequestNormaliser.h"
+#include "engine/RuleAlphabet.h"
+
+namespace tervane {
+
+namespace {
+
+// A decoded known path that is fit for the decoded lookup: one that names
+// something beyond the root, so that neither a stray encoded byte nor a
+// suffix of an ordinary path lands on it.
+bool SpecificEnough(std::string_view decoded) {
+  if (decoded.size() < 4 || decoded.front() != '/') return false;
+  return decoded.find_first_not_of("/. ") != std::string_view::npos;
+}
+
+// A plain request for a static file: only letters, digits and "/._-", no
+// query, and a file extension of images, styles, scripts, fonts or media.
+// Such requests make up most of a log, and no expression rule looks for an
+// attack in them, so they skip the rules (the known-path lookup still runs).
+bool PlainStaticFile(std::string_view decoded) {
+  static constexpr std::string_view kExtensions[] = {
+      "js",    "css", "png", "jpg", "jpeg", "gif", "svg",  "ico", "webp", "avif", "bmp", "woff",
+      "woff2", "ttf", "eot", "otf", "map",  "mp4", "webm", "mp3", "ogg",  "wav",  "m4a", "m4v"};
+  const size_t dot = decoded.rfind('.');
+  if (dot == std::string_view::npos || decoded.find('/', dot) != std::string_view::npos) return false;
+  const std::string_view extension = decoded.substr(dot + 1);
+  if (std::find(std::begin(kExtensions), std::end(kExtensions), extension) == std::end(kExtensions))
+    return false;
+  for (char c : decoded)
+    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '/' || c == '.' || c == '_' || c == '-'))
+      return false;
+  return decoded.find("..") == std::string_view::npos;
+}
+
+}  // namespace
+
+DeepChecks::DeepChecks(const PathSet& knownPaths, const LineList& patterns, ExpressionRules rules)
+    : rules_(std::move(rules)) {
+  RequestNormaliser normaliser;
+  for (size_t i = 0; i < knownPaths.Size(); ++i) {
+    std::string_view decoded = normaliser.Normalise(knownPaths.Member(i));
+    if (SpecificEnough(decoded)) known_.Insert(decoded);
+  }
+  const size_t patternCount = patterns.Count();
+  descriptions_.reserve(patternCount);
+  for (size_t i = 0; i < patternCount; ++i) {
+    matcher_.Add(ExtractFieldView(patterns[i], ' ', 1), static_cast<uint32_t>(i));
+    descriptions_.emplace_back(ExtractFieldView(patterns[i], ' ', 2));
+  }
+  matcher_.Compile();
+}
+
+bool DeepChecks::KnownDecodedPath(std::string_view decoded) const {
+  if (known_.Empty()) return false;
+  if (known_.Contains(decoded)) return true;
+  // A site that runs a listed program calls it with ordinary queries
+  // ("/server-status?auto"): the path alone counts only when the query is
+  // more than plain words, and the path's tails only then or without one.
+  const size_t question = decoded.find('?');
+  const std::string_view path = decoded.substr(0, question);
+  if (question != std::string_view::npos && IsPlainText(decoded.substr(question + 1))) return false;
+  if (path.size() != decoded.size() && known_.Contains(path)) return true;
+  // A tail counts only when it is a listed path of two segments or more:
+  // a bare file name ("/settings.php") behind a prefix is too common.
+  for (size_t slash = path.find('/', 1); slash != std::string_view::npos; slash = path.find('/', slash + 1))
+    if (path.find('/', slash + 1) != std::string_view::npos && known_.Contains(path.substr(slash)))
+      return true;
+  return false;
+}
+
+DeepVerdict DeepChecks::Check(std::string_view method, std::string_view request) const {
+  thread_local RequestNormaliser normaliser;
+  const std::string_view decoded = normaliser.Normalise(request);
+  if (KnownDecodedPath(decoded)) return {DeepVerdict::kKnownPath};
+  // The patterns were written for requests as clients send them, where a
+  // single round of percent-encoding is ordinary (a search for "a < b");
+  // they see the decoded request only when it was encoded to evade them.
+  if (!matcher_.Empty() && normaliser.Evasive()) {
+    uint32_t first = matcher_.FindMinimum(decoded, 1);
+    if (first != CaseFoldMatcher::kNone) return {DeepVerdict::kPattern, first};
+  }
+  if (!PlainStaticFile(decoded)) {
+    uint32_t rule = rules_.Match(decoded);
+    if (rule != ExpressionRules::kNone) return {DeepVerdict::kExpression, rule};
+  }
+  RequestShape shape = ClassifyRequestShape(method, request);
+  if (shape != RequestShape::kPlain) return {DeepVerdict::kShape, static_cast<uint32_t>(shape)};
+  return {};
+}
+
+std::string_view DeepChecks::Description(const DeepVerdict& verdict) const {
+  switch (verdict.kind) {
+    case DeepVerdict::kKnownPath:
+      return "Vulnerability_Scanning";
+    case DeepVerdict::kPattern:
+      return descriptions_[verdict.index];
+    case DeepVerdict::kExpression:
+      return rules_.Rule(verdict.index).description;
+    case DeepVerdict::kShape:
+      return RequestShapeDescription(static_cast<RequestShape>(verdict.index));
+    case DeepVerdict::kNone:
+      break;
+  }
+  return {};
+}
+
+}  // namespace tervane

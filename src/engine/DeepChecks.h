@@ -1,0 +1,61 @@
+// The deep checks: a second stage for the lines the line checks leave clean.
+// They look at the decoded request (RequestNormaliser) and at the request's
+// shape, in this order, and the first that fires names the alert:
+//   the known-path lookup on the decoded request (the whole request; unless
+//   its query is plain words, also the path without the query and the
+//   path's tails of two segments or more, so a listed path behind a prefix
+//   is found), the pattern list on the decoded
+//   request, the expression rules on the decoded request (skipped for a
+//   plain request for a static file: letters, digits and "/._-" only, no
+//   query, an image, style, script, font or media extension), and the
+//   request shape (method, proxy form, non-HTTP bytes).
+// Built once per scan, then only read: safe to use from several threads.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/ExpressionRules.h"
+#include "engine/Matcher.h"
+#include "engine/PathSet.h"
+#include "engine/RequestShape.h"
+#include "engine/Text.h"
+
+namespace tervane {
+
+struct DeepVerdict {
+  enum Kind : uint8_t { kNone, kKnownPath, kPattern, kExpression, kShape };
+  Kind kind = kNone;
+  uint32_t index = 0;  // pattern index, rule index, or the RequestShape value
+  DeepVerdict() = default;
+  DeepVerdict(Kind k, uint32_t i = 0) : kind(k), index(i) {}
+  bool Fires() const { return kind != kNone; }
+};
+
+class DeepChecks {
+ public:
+  // knownPaths: the known vulnerable paths (as LineChecker takes them);
+  // patterns: the "pattern description" lines, as LineChecker takes them;
+  // rules: the compiled expression rules. Known paths whose decoded form is
+  // too general to name an attack ("/", a lone file name) are left out of
+  // the decoded lookup.
+  DeepChecks(const PathSet& knownPaths, const LineList& patterns, ExpressionRules rules);
+
+  // Runs the deep checks on a line's method and request fields.
+  DeepVerdict Check(std::string_view method, std::string_view request) const;
+  // The alert's description: "Vulnerability_Scanning", field 2 of the
+  // pattern line, the rule's description or the shape's.
+  std::string_view Description(const DeepVerdict& verdict) const;
+
+ private:
+  bool KnownDecodedPath(std::string_view decoded) const;
+
+  PathSet known_;  // decoded known paths
+  CaseFoldMatcher matcher_;
+  std::vector<std::string> descriptions_;
+  ExpressionRules rules_;
+};
+
+}  // namespace tervane

@@ -1,0 +1,82 @@
+// Expression rules: regular expressions with attack descriptions, for the
+// shapes a fixed substring cannot express (a tautology with any numbers, a
+// separator followed by any command). The rules are compiled together into
+// one Vectorscan database and run on the decoded request.
+//
+// A rule line is "EXPRESSION DESCRIPTION": the description is the text after
+// the last space (it holds no space, its words joined with "_"), the
+// expression everything before it, so an expression may hold spaces. Empty
+// lines and lines starting with "#" are comments. Expressions use the PCRE
+// syntax Vectorscan accepts, match without regard to letter case, and "."
+// matches every byte. The first rule in list order that matches names the
+// alert.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Text.h"
+
+namespace tervane {
+
+struct ExpressionRule {
+  std::string expression;
+  std::string description;
+  size_t lineNumber = 0;  // in the rule list, from 1
+};
+
+// The rules of a rule list, in order. Throws Error naming the line for a
+// line without a description or with an empty expression.
+std::vector<ExpressionRule> ParseExpressionRules(const LineList& lines);
+
+// The folder for compiled rule sets: $TERVANE_CACHE_DIR, else
+// $XDG_CACHE_HOME/tervane, else $HOME/.cache/tervane; "" when none is set.
+std::string ExpressionCacheDir();
+
+class ExpressionRules {
+ public:
+  static constexpr uint32_t kNone = UINT32_MAX;
+
+  // An empty rule set: Match() always gives kNone.
+  ExpressionRules();
+  // Compiles rules. Throws Error naming the rule's line and the compiler's
+  // reason for an expression Vectorscan rejects (or one that matches the
+  // empty text, which would fire on every request).
+  //
+  // Compiling takes a second or more, so with a cacheDir the compiled form
+  // is kept there in a file named after a hash of the rules and the library
+  // version, and read back next time. A cache file that cannot be written
+  // or read, or that the library refuses (damaged, another machine's), is
+  // ignored and the rules are compiled.
+  explicit ExpressionRules(std::vector<ExpressionRule> rules, const std::string& cacheDir = "");
+  ~ExpressionRules();
+  ExpressionRules(ExpressionRules&&) noexcept;
+  ExpressionRules& operator=(ExpressionRules&&) noexcept;
+
+  // The index of the first rule (in list order) that matches text, or kNone.
+  // A plain text (RuleAlphabet.h) is scanned with only the rules that can
+  // match it. Safe to call from several threads at once: each thread keeps
+  // its own scratch space.
+  uint32_t Match(std::string_view text) const;
+  // The same with every rule, whatever the text (slower; for checking that
+  // the plain rules answer as all of them would).
+  uint32_t MatchEveryRule(std::string_view text) const;
+
+  size_t Size() const { return rules_.size(); }
+  const ExpressionRule& Rule(uint32_t index) const { return rules_[index]; }
+
+ private:
+  struct Database;
+  // Compiles texts[i] under the rule number ids[i].
+  std::unique_ptr<Database> Compile(const std::vector<std::string>& texts,
+                                    const std::vector<unsigned int>& ids, const std::string& cacheDir) const;
+
+  std::vector<ExpressionRule> rules_;
+  std::unique_ptr<Database> database_;       // every rule
+  std::unique_ptr<Database> plainDatabase_;  // the rules that can match a plain text (RuleAlphabet.h)
+};
+
+}  // namespace tervane

@@ -1,0 +1,53 @@
+// The decoded form of a request field, the one text every deep check looks
+// at: an attacker has many ways to write the same bytes ("%252e", "%c0%ae",
+// "%u002e", "\", "/**/", letter case), and a check written against the
+// decoded form sees through all of them at once.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tervane {
+
+// How many rounds of percent-decoding a request gets at most.
+inline constexpr int kDecodeRounds = 3;
+
+// Decodes request in this order:
+//  1. Up to kDecodeRounds rounds, each of which turns "%XX" into its byte,
+//     "%uXXXX" into its character (as UTF-8; fullwidth forms of ASCII and
+//     code points below 0x80 as the ASCII byte), overlong UTF-8 forms of an
+//     ASCII character (two, three and four bytes; also the lax C0/C1 forms
+//     some servers took) into that character, and HTML character references
+//     of ASCII ("&#60;", "&#x3c;", "&lt;" ...) into the character. "+" becomes
+//     a space in the first round only (later ones came from "%2B"). Decoding
+//     stops at the first round that changes nothing.
+//  2. SQL comments "/*...*/" become one space; "/*!NNNNN" (a versioned
+//     comment, whose content runs) becomes a space and its "*/" another.
+//  3. "\" becomes "/"; then "/./" becomes "/" and a run of "/" one "/" (also
+//     inside a query: "http://" reads "http:/").
+//  4. The ASCII letters are lower-cased.
+// NUL and other control bytes stay in the text as they are. Malformed
+// escapes stay as written. Never fails; the result is never longer than the
+// request.
+class RequestNormaliser {
+ public:
+  // The decoded form of request; valid until the next call on this object
+  // and while request lives (a request with nothing to change is returned
+  // as it is).
+  // One object per thread: it keeps its buffers between calls.
+  std::string_view Normalise(std::string_view request);
+  // Whether the last request used an encoding that browsers and ordinary
+  // clients never produce: a second round of percent-decoding that yields
+  // punctuation, "%u", overlong or fullwidth forms, HTML references other
+  // than "&amp;", backslashes or SQL comments.
+  bool Evasive() const { return evasive_; }
+
+ private:
+  std::string a_, b_, c_;
+  bool evasive_ = false;
+};
+
+// The same as a new string (for tests and set building; not for the hot path).
+std::string NormaliseRequest(std::string_view request);
+
+}  // namespace tervane

@@ -1,0 +1,30 @@
+// Request-shape checks: what the method and the form of a request say about
+// it, whatever its path. A site rarely serves WebDAV or debugging methods, a
+// request for an absolute URI asks the server to act as a proxy, and bytes
+// that are no HTTP method at all come from TLS, SMB or RDP clients knocking
+// on the web port.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace tervane {
+
+enum class RequestShape : uint8_t {
+  kPlain,          // nothing to say
+  kNonHttpBytes,   // the method field holds bytes no method has (escaped binary, "=", ...)
+  kRareMethod,     // TRACE, TRACK, DEBUG, WebDAV; PUT or DELETE of a script or text file
+  kUnknownMethod,  // a well-formed method no server defines
+  kProxyRequest,   // CONNECT, or an absolute http(s) URI as the request
+};
+
+// The shape of a request. method is the method field as logged (the quote
+// marks of the Common Log Format around it are skipped; an empty field or
+// "-", a connection that sent nothing, says nothing); request is the
+// request field. Never fails.
+RequestShape ClassifyRequestShape(std::string_view method, std::string_view request);
+
+// The alert description of a shape ("" for kPlain).
+std::string_view RequestShapeDescription(RequestShape shape);
+
+}  // namespace tervane

@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include "engine/DeepChecks.h"
+
+namespace tervane {
+namespace {
+
+TEST(RequestShape, MethodsProxyFormsAndForeignBytes) {
+  struct Case {
+    std::string method, request;
+    RequestShape shape;
+  } cases[] = {
+      {"\"GET", "/", RequestShape::kPlain},
+      {"POST", "/login", RequestShape::kPlain},
+      {"\"OPTIONS", "*", RequestShape::kPlain},
+      {"", "/", RequestShape::kPlain},      // a format without a method field
+      {"\"-\"", "", RequestShape::kPlain},  // a connection that sent nothing
+      {"-", "", RequestShape::kPlain},
+      {"\"PUT", "/shell.jsp/", RequestShape::kRareMethod},
+      {"\"PUT", "/up/x.PHP::$DATA", RequestShape::kRareMethod},
+      {"\"DELETE", "/test.txt?x=1", RequestShape::kRareMethod},
+      {"\"PUT", "/api/v1/items/7", RequestShape::kPlain},  // an API's own resources
+      {"\"DELETE", "/assets/logo.png", RequestShape::kPlain},
+      {"\"PROPFIND", "/", RequestShape::kRareMethod},
+      {"\"TRACK", "/", RequestShape::kRareMethod},
+      {"\"get", "/", RequestShape::kUnknownMethod},
+      {"\"SSH-2.0-Go", "", RequestShape::kUnknownMethod},
+      {"\"CONNECT", "example.com:443", RequestShape::kProxyRequest},
+      {"\"GET", "http://example.com/", RequestShape::kProxyRequest},
+      {"\"GET", "HTTPS://example.com:443/", RequestShape::kProxyRequest},
+      {"\"GET", "/r?u=http://example.com/", RequestShape::kPlain},
+      {"\"\\x16\\x03\\x01\\x00\\xa5\\x01\\x00\\x00\\xa1\\x03\\x03\"", "", RequestShape::kNonHttpBytes},
+      {"\"\\x03\\x00\\x00/*\\xe0\\x00\\x00\\x00\\x00\\x00Cookie:", "mstshash=Administr",
+       RequestShape::kNonHttpBytes},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(static_cast<int>(ClassifyRequestShape(c.method, c.request)), static_cast<int>(c.shape))
+        << c.method << " " << c.request;
+}
+
+PathSet Known(std::initializer_list<const char*> paths) {
+  PathSet set;
+  for (const char* p : paths) set.Insert(p);
+  return set;
+}
+
+TEST(DeepChecks, OrderOfTheChecksOnTheDecodedRequest) {
+  DeepChecks deep(Known({"/cgi-bin/phf", "/scripts/..%c0%af../winnt/system32/cmd.exe", "/%c0%af/", "/a"}),
+                  LineList({"etc/passwd File_Access", "/phf Phf_Pattern", "< Cross_Site_Scripting_Attack"}),
+                  ExpressionRules(ParseExpressionRules(LineList(
+                      {"\\bor\\s+\\d+\\s*=\\s*\\d+ SQL_Boolean_Test", "\\.(bak|old)$ Backup_File"}))));
+  struct Case {
+    std::string method, request, description;
+  } cases[] = {
+      {"\"GET", "/plain/page.html", "-"},
+      {"\"GET", "/CGI-BIN/PHF", "Vulnerability_Scanning"},              // letter case
+      {"\"GET", "/cgi-bin/phf?Qalias=x%0a", "Vulnerability_Scanning"},  // with a query string
+      {"\"GET", "/cgi-bin/phf?Qalias=x", "-"},                          // but not an ordinary one
+      {"\"GET", "/blog/cgi-bin/phf?x=1", "-"},
+      {"\"GET", "/blog/cgi-bin/phf", "Vulnerability_Scanning"},  // behind a prefix
+      {"\"GET", "/scripts/..%255c../winnt/system32/cmd.exe?/c+dir", "Vulnerability_Scanning"},
+      {"\"GET", "/", "-"},     // "/%c0%af/" decodes to "/": too general to list
+      {"\"GET", "/x/a", "-"},  // so is "/a"
+      {"\"GET", "/..%252f..%252fetc%252fpasswd", "File_Access"},  // patterns on the decoded request
+      {"\"GET", "/q?s=%253Cscript", "Cross_Site_Scripting_Attack"},
+      {"\"GET", "/item?id=2%20OR%207=8", "SQL_Boolean_Test"},
+      {"\"GET", "/item?id=2%20OR%20x=8", "-"},
+      {"\"GET", "/config.php.BAK", "Backup_File"},
+      {"\"PUT", "/config.php.bak", "Backup_File"},  // rules come before the shape
+      {"\"PUT", "/upload/x.txt", "Unusual_HTTP_Method"},
+      {"\"PUT", "/api/items/3", "-"},
+      {"\"GET", "http://proxy.test/", "Proxy_Request_Attempt"},
+  };
+  for (const Case& c : cases) {
+    DeepVerdict v = deep.Check(c.method, c.request);
+    EXPECT_EQ(v.Fires() ? std::string(deep.Description(v)) : "-", c.description) << c.request;
+  }
+  // Without known paths and rules only the patterns and the shape remain.
+  DeepChecks bare{PathSet(), LineList(), ExpressionRules()};
+  EXPECT_FALSE(bare.Check("\"GET", "/cgi-bin/phf").Fires());
+  EXPECT_EQ(bare.Description(bare.Check("\"TRACE", "/")), "Unusual_HTTP_Method");
+}
+
+}  // namespace
+}  // namespace tervane

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "engine/RequestNormaliser.h"
+
+namespace tervane {
+namespace {
+
+TEST(RequestNormaliser, DecodesWhatAttackersEncode) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string request, decoded;
+  } cases[] = {
+      {"/Index.HTML", "/index.html"},
+      {"", ""},
+      // percent-decoding, up to three rounds
+      {"/..%2f..%2FEtc%2fpasswd", "/../../etc/passwd"},
+      {"/%252e%252e%252fetc", "/../etc"},
+      {"/%25252e%25252e", "/.."},
+      {"/%2525252e", "/%2e"},  // a fourth round is not taken
+      {"/a%zz%4", "/a%zz%4"},  // malformed escapes stay
+      {"/a%", "/a%"},
+      // %u forms, fullwidth ASCII, overlong UTF-8 (also the lax C0/C1 forms)
+      {"/%u002e%u002e%u2215x", "/..\xE2\x88\x95x"},
+      {"/%uff0e%uff0e%uFF0F", "/../"},
+      {"/%ef%bc%8e%ef%bc%8e", "/.."},
+      {"/..%c0%af..%c0%afetc", "/../../etc"},
+      {"/..%c1%9c..%c1%1cwinnt", "/../../winnt"},
+      {"/%e0%80%ae%e0%80%ae/", "/../"},
+      {"/%f0%80%80%aex", "/.x"},
+      {"/caf%c3%a9", "/caf\xC3\xA9"},  // ordinary UTF-8 stays
+      // + and HTML references
+      {"/s?q=1+OR+1=1", "/s?q=1 or 1=1"},
+      {"/s?q=a%2bb", "/s?q=a+b"},  // a "+" that was written as %2B stays a "+"
+      {"/s?q=&lt;script&gt;&#x61;&#0000108;&#101;rt", "/s?q=<script>alert"},
+      {"/s?q=javascript&colon;x&amp;y", "/s?q=javascript:x&y"},
+      {"/s?a=1&b=2&#;", "/s?a=1&b=2&#;"},
+      {"/s?q=%26lt%3bb%26gt%3b", "/s?q=<b>"},
+      // comments, separators
+      {"/s?id=1/**/UNION/*foo*/SELECT", "/s?id=1 union select"},
+      {"/s?id=1/*!50000union*/select", "/s?id=1 union select"},
+      {"/s?id=1/*unclosed", "/s?id=1/*unclosed"},
+      {"\\..\\..\\boot.ini", "/../../boot.ini"},
+      {"/a/./b//c///d/.", "/a/b/c/d/"},
+      {"/a/%2e/b", "/a/b"},
+      {"/r?u=http://x.test", "/r?u=http:/x.test"},
+      // NUL and control bytes stay visible
+      {"/a%00.html%0d%0aX", "/a\0.html\r\nx"s},
+      {"/%09id", "/\tid"},
+  };
+  RequestNormaliser normaliser;
+  for (const Case& c : cases) {
+    EXPECT_EQ(std::string(normaliser.Normalise(c.request)), c.decoded) << c.request;
+    EXPECT_EQ(NormaliseRequest(c.request), c.decoded) << c.request;
+  }
+}
+
+TEST(RequestNormaliser, TellsEvasionsFromOrdinaryEncoding) {
+  struct Case {
+    const char* request;
+    bool evasive;
+  } cases[] = {
+      {"/search?q=a+%3C+b&x=%2Fetc", false},  // one round, as browsers encode
+      {"/?ua=Google%2520Chrome", false},      // a doubly encoded space is common
+      {"/a?b=1&amp;c=2", false},              // HTML-escaped links
+      {"/%252e%252e/", true},
+      {"/%u002e", true},
+      {"/%c0%ae", true},
+      {"/%ef%bc%8e", true},
+      {"/?q=&#60;", true},
+      {"/?q=&lt;", true},
+      {"\\a", true},
+      {"/?id=1/**/or", true},
+  };
+  RequestNormaliser normaliser;
+  for (const Case& c : cases) {
+    normaliser.Normalise(c.request);
+    EXPECT_EQ(normaliser.Evasive(), c.evasive) << c.request;
+  }
+}
+
+TEST(RequestNormaliser, NeverLongerThanTheRequestAndStableAcrossCalls) {
+  const std::string alphabet = "%25aCuU0fF/\\.+&#;x*!\xC0\xAF\xE0\x80\xEF\xBC";
+  std::mt19937 random(11);
+  RequestNormaliser reused;
+  for (int i = 0; i < 20000; ++i) {
+    std::string request;
+    size_t length = random() % 24;
+    for (size_t k = 0; k < length; ++k) request += alphabet[random() % alphabet.size()];
+    std::string fresh = NormaliseRequest(request);
+    ASSERT_LE(fresh.size(), request.size()) << request;
+    ASSERT_EQ(std::string(reused.Normalise(request)), fresh) << request;
+  }
+}
+
+}  // namespace
+}  // namespace tervane

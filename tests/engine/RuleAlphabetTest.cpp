@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include "engine/ExpressionRules.h"
+#include "engine/RequestNormaliser.h"
+#include "engine/RuleAlphabet.h"
+#include "engine/Text.h"
+
+namespace tervane {
+namespace {
+
+TEST(RuleAlphabet, PlainTexts) {
+  EXPECT_TRUE(IsPlainText("/assets/app.6a6d5e81.js?ver=6.4.1&x=a,b:c"));
+  EXPECT_TRUE(IsPlainText("/Index.HTML"));  // the rules ignore letter case
+  EXPECT_TRUE(IsPlainText(""));
+  for (const char* text : {"/a b", "/a'", "/a(", "/a;b", "/a%", "/a~", "/a+b", "/a\\b", "/a\tb", "/\xC3\xA9"})
+    EXPECT_FALSE(IsPlainText(text)) << text;
+}
+
+TEST(RuleAlphabet, WhichExpressionsNeedANonPlainByte) {
+  struct Case {
+    const char* expression;
+    bool needs;
+  } cases[] = {
+      {"union\\s+select", true},   // a required space
+      {"union\\s*select", false},  // the space may be missing
+      {"['\"]\\s*or", true},       // a required quote
+      {"['\"a]\\s*or", false},     // the class holds a plain byte
+      {"[^a-z]x", false},          // a negated class may be plain
+      {"sleep\\(\\d+\\)", true},
+      {"\\.(bak|old)(\\?|$)", false},
+      {"(\\(|;)x|\\|y", true},  // every alternative needs one
+      {"(\\(|z)x", false},
+      {"(?:\\(|\\[)x", true},
+      {"a(\\()?b", false},  // optional
+      {"a\\({0,2}b", false},
+      {"a\\({1,2}b", true},
+      {"\\x00", true},
+      {"\\x2f", false},  // "/"
+      {"[\\x20\\t]+", true},
+      {"[\\s\\d]", false},
+      {"\\bexec\\b", false},
+      {"^/etc/passwd$", false},
+      {"(?i)'", false},  // not read: counted as possibly plain
+      {"a{", false},
+      {"(unclosed", false},
+      {"", false},
+      {"<script", true},
+      {"[<>]", true},
+      {"[!-/]", false},  // a range that holds "-", "." and "/"
+      {"~$", true},
+      {"\\$\\{", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(NeedsNonPlainByte(c.expression), c.needs) << c.expression;
+}
+
+TEST(RuleAlphabet, TopLevelAlternatives) {
+  using Parts = std::vector<std::string_view>;
+  EXPECT_EQ(TopLevelAlternatives("a|b(c|d)|[|]e|\\|f"), (Parts{"a", "b(c|d)", "[|]e", "\\|f"}));
+  EXPECT_EQ(TopLevelAlternatives("[]|]x|y"), (Parts{"[]|]x", "y"}));
+  EXPECT_EQ(TopLevelAlternatives("abc"), (Parts{"abc"}));
+  EXPECT_EQ(TopLevelAlternatives("a|"), (Parts{"a|"}));      // an empty alternative: kept whole
+  EXPECT_EQ(TopLevelAlternatives("(a|b"), (Parts{"(a|b"}));  // unreadable: kept whole
+  EXPECT_EQ(TopLevelAlternatives("a)|b"), (Parts{"a)|b"}));
+}
+
+// The shipped rules give the same answer on plain requests whether only
+// the plain ones run or all of them: on the plain requests of the bench
+// corpora, and on the attack requests with every non-plain byte taken out
+// (near misses that stay plain).
+TEST(RuleAlphabet, ShippedRulesAnswerPlainRequestsAsAllRulesWould) {
+  LineList ruleLines;
+  ruleLines.LoadFromFile(std::string(TERVANE_SOURCE_DIR) + "/data/signatures/patterns/expressions.txt");
+  const ExpressionRules rules(ParseExpressionRules(ruleLines));
+  RequestNormaliser normaliser;
+  size_t plain = 0;
+  for (const char* corpus : {"benign.txt", "attack.txt"}) {
+    LineList lines;
+    lines.LoadFromFile(std::string(TERVANE_SOURCE_DIR) + "/bench/corpus/" + corpus);
+    for (const std::string& line : lines.Lines()) {
+      const std::string request = line.substr(line.find('\t') + 1);
+      std::string stripped;
+      for (char c : std::string(normaliser.Normalise(request)))
+        if (IsPlainText(std::string_view(&c, 1))) stripped += c;
+      for (const std::string& text : {std::string(normaliser.Normalise(request)), stripped}) {
+        if (!IsPlainText(text)) continue;
+        ++plain;
+        ASSERT_EQ(rules.Match(text), rules.MatchEveryRule(text)) << text;
+      }
+    }
+  }
+  EXPECT_GT(plain, 5000u);
+}
+
+}  // namespace
+}  // namespace tervane
