@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Tervane builds and tests with (idempotent:
-# nothing is fetched when everything is there already).
+# nothing is fetched when everything is there already). python3-dnslib runs
+# the tests' own DNS server on loopback.
 set -euo pipefail
 packages=(cmake g++ make pkg-config zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev libgl-dev clang clang-format python3
+          libc-ares-dev python3-dnslib
           python3-distributed python3-dask)  # tervane-cluster and its test (a real Dask cluster)
 # Optional: screenshots under Xvfb, and the tools bench/scan-speed compares with.
 [ "${TERVANE_WITH_XVFB:-0}" = 1 ] && packages+=(xvfb xauth)

@@ -5,16 +5,21 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <iterator>
 #include <optional>
 #include <thread>
 #include <utility>
 
 #include "cli/PieceFile.h"
-#include "engine/PrefetchResolver.h"
+#include "engine/AsyncResolver.h"
+#include "engine/HostNameCache.h"
 #include "engine/ProgramFolder.h"
 #include "engine/ScanSession.h"
 #include "engine/Text.h"
@@ -74,8 +79,9 @@ class ConsoleSink : public ScanSink {
     return Pump();
   }
   void PhaseChanged(ScanPhase phase) override {
-    // The lookup texts come and go around every new address: not worth a line each.
-    if (phase == ScanPhase::kResolving) return;
+    // Without background lookups the text only flickers around every new
+    // address; with them it comes once, while the scan waits for the last answers.
+    if (phase == ScanPhase::kResolving && !options_.resolve) return;
     Status(PhaseText(phase));
   }
   void Progress(int64_t position, int64_t maximum) override {
@@ -206,6 +212,21 @@ LogRange ParseRange(const std::string& text) {
   return range;
 }
 
+// A decimal number from low to high, e.g. "2" or "0.5".
+double ParseNumber(const std::string& text, const std::string& option, double low, double high) {
+  char* end = nullptr;
+  errno = 0;
+  const double value = text.empty() ? NAN : std::strtod(text.c_str(), &end);
+  if (text.empty() || *end != '\0' || errno != 0 || !(value >= low && value <= high)) {
+    char range[96];
+    std::snprintf(range, sizeof range, " needs a number from %g to %g, not '", low, high);
+    std::string message = option;
+    message.append(range).append(text).append("'");
+    throw Error(message);
+  }
+  return value;
+}
+
 // The running scan, for the signal handler (Stop() is a lock-free atomic store).
 std::atomic<ScanSession*> activeSession{nullptr};
 
@@ -246,7 +267,8 @@ std::optional<std::pair<dev_t, ino_t>> FileIdentity(const std::string& path) {
 void CheckOutputs(const ScanOptions& options) {
   const auto log = options.logPath == "-" ? std::nullopt : FileIdentity(options.logPath);
   const std::pair<const char*, const std::string*> outputs[] = {{"--results", &options.resultsPath},
-                                                                {"--sources", &options.sourcesPath}};
+                                                                {"--sources", &options.sourcesPath},
+                                                                {"--dns-cache", &options.dnsCache}};
   for (const auto& [option, path] : outputs) {
     if (path->empty()) continue;
     const auto output = FileIdentity(*path);
@@ -262,13 +284,58 @@ void CheckOutputs(const ScanOptions& options) {
     if (output && ::access(path->c_str(), W_OK) != 0)
       throw Error(std::string(option) + " " + *path + ": " + std::strerror(errno));
   }
-  if (!options.resultsPath.empty() && !options.sourcesPath.empty()) {
-    const auto results = FileIdentity(options.resultsPath);
-    if (options.resultsPath == options.sourcesPath ||
-        (results && results == FileIdentity(options.sourcesPath)))
-      throw Error("--results and --sources name the same file " + options.resultsPath);
-  }
+  for (size_t i = 0; i < std::size(outputs); ++i)
+    for (size_t j = i + 1; j < std::size(outputs); ++j) {
+      const std::string& a = *outputs[i].second;
+      const std::string& b = *outputs[j].second;
+      if (a.empty() || b.empty()) continue;
+      const auto first = FileIdentity(a);
+      if (a == b || (first && first == FileIdentity(b)))
+        throw Error(std::string(outputs[i].first) + " and " + outputs[j].first + " name the same file " + a);
+    }
 }
+
+// The reverse lookups the options ask for: in the background (c-ares), with
+// the host-name cache when one is named. Construction loads the cache.
+class Lookups {
+ public:
+  Lookups(const ScanOptions& options, FILE* err)
+      : options_(options),
+        err_(err),
+        cache_(static_cast<int64_t>(std::llround(options.dnsCacheDays * 86400))),
+        cached_(options.resolve && !options.dnsCache.empty()) {
+    dns_.server = options.dnsServer;
+    dns_.timeout = std::chrono::milliseconds(std::llround(options.dnsTimeout * 1000));
+    dns_.retries = options.dnsRetries;
+    if (!cached_) return;
+    const size_t damaged = cache_.Load(options.dnsCache, std::time(nullptr));
+    if (damaged && !options.quiet)
+      std::fprintf(err, "warning: %zu damaged line(s) of %s ignored\n", damaged, options.dnsCache.c_str());
+  }
+
+  // The lookups of one scan. Throws Error when they cannot start.
+  std::unique_ptr<HostNameLookups> Make() {
+    return std::make_unique<AsyncResolver>(dns_, cached_ ? &cache_ : nullptr);
+  }
+
+  // What was learnt is kept even when the scan was stopped; a cache that
+  // cannot be written costs the next scan time, not this one's results.
+  void SaveCache() {
+    if (!cached_) return;
+    try {
+      cache_.Save(options_.dnsCache, std::time(nullptr));
+    } catch (const Error& e) {
+      std::fprintf(err_, "warning: host-name cache not saved: %s\n", e.what());
+    }
+  }
+
+ private:
+  const ScanOptions& options_;
+  FILE* err_;
+  DnsSettings dns_;
+  HostNameCache cache_;
+  const bool cached_;
+};
 
 }  // namespace
 
@@ -291,6 +358,15 @@ Options:
   --results FILE     write the results file (one CR LF line per alert)
   --sources FILE     write the intruder address list (sorted, CR LF lines)
   --no-resolve       list addresses without reverse DNS lookups
+  --dns-server ADDR[:PORT]
+                     ask this DNS server (IPv6: [ADDR]:PORT) instead of the
+                     system's; the hosts file is still read first
+  --dns-timeout SEC  the longest one address's lookup may take, its retry
+                     included (default 2); then it is listed bare
+  --dns-retries N    how often an unanswered query is sent again (default 1)
+  --dns-cache FILE   keep host names in FILE between scans: a second scan of
+                     the same log asks no DNS server
+  --dns-cache-days D how long a cached answer holds (default 7)
   --json             print one JSON object per alert instead of the result
                      line: line, date_time, ip, request, description, status
   --threads N        worker threads for the checks (default: all cores; at
@@ -303,6 +379,10 @@ Options:
   -q, --quiet        no status texts or progress on standard error
   --timing           show the seconds since start beside each status text
   -h, --help         show this help
+
+Lookups run beside the checks: alerts are printed as their lines are
+checked; a completed scan then waits for the last answers ("Checking IP
+address...") before --sources is written.
 
 Pieces of a scan (tervane-cluster runs these on many machines):
   --range START:END  scan only the lines that start inside bytes [START, END)
@@ -335,6 +415,19 @@ ScanOptions ParseScanOptions(const std::vector<std::string>& args) {
     if (i + 1 >= args.size()) throw Error("option " + name + " needs a value");
     return args[++i];
   };
+  // A whole number from 1 to most as the option's value.
+  auto number = [&](size_t& i, const std::string& name, int32_t most) {
+    const std::string text = value(i, name);
+    int32_t n = 0;
+    try {
+      n = StrToInt(text);
+    } catch (const Error&) {
+      n = -1;
+    }
+    if (n < 1 || n > most)
+      throw Error(name + " needs a number from 1 to " + std::to_string(most) + ", not '" + text + "'");
+    return n;
+  };
   bool optionsEnded = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -356,30 +449,31 @@ ScanOptions ParseScanOptions(const std::vector<std::string>& args) {
       options.programDir = WithSlash(value(i, a));
     } else if (a == "--no-resolve") {
       options.resolve = false;
+    } else if (a == "--dns-server") {
+      options.dnsServer = value(i, a);
+      ParseDnsServer(options.dnsServer);
+    } else if (a == "--dns-timeout") {
+      options.dnsTimeout = ParseNumber(value(i, a), a, 0.01, 600);
+    } else if (a == "--dns-retries") {
+      const std::string text = value(i, a);
+      const double retries = ParseNumber(text, a, 0, 10);
+      if (retries != std::floor(retries))
+        throw Error("--dns-retries needs a whole number, not '" + text + "'");
+      options.dnsRetries = static_cast<int>(retries);
+    } else if (a == "--dns-cache") {
+      options.dnsCache = value(i, a);
+      if (options.dnsCache.empty()) throw Error("--dns-cache needs a file name");
+    } else if (a == "--dns-cache-days") {
+      options.dnsCacheDays = ParseNumber(value(i, a), a, 0, 36500);
     } else if (a == "--json") {
       options.json = true;
     } else if (a == "--threads") {
-      std::string text = value(i, a);
-      int32_t n = 0;
-      try {
-        n = StrToInt(text);
-      } catch (const Error&) {
-        n = -1;
-      }
-      if (n < 1 || n > 256) throw Error("--threads needs a number from 1 to 256, not '" + text + "'");
+      const int32_t n = number(i, a, 256);
       // More threads than a few per core only cost memory (each keeps blocks in flight).
       options.threads =
           std::min(static_cast<unsigned>(n), 4 * std::max(1u, std::thread::hardware_concurrency()));
     } else if (a == "--max-line") {
-      std::string text = value(i, a);
-      int32_t n = 0;
-      try {
-        n = StrToInt(text);
-      } catch (const Error&) {
-        n = -1;
-      }
-      if (n < 1) throw Error("--max-line needs a number of bytes of at least 1, not '" + text + "'");
-      options.maxLine = static_cast<size_t>(n);
+      options.maxLine = static_cast<size_t>(number(i, a, INT32_MAX));
     } else if (a == "--timing") {
       options.timing = true;
     } else if (a == "-q" || a == "--quiet") {
@@ -450,15 +544,16 @@ int RunScan(const ScanOptions& options, FILE* out, FILE* err) {
     LoadProfile(programDir, options.format, request.fieldMap);
   }
 
+  CheckOutputs(options);
   ConsoleSink console(options, out, err);
   PieceRecorder recorder(console);
   ScanSink& sink = options.pieceOutput.empty() ? static_cast<ScanSink&>(console) : recorder;
   ContainerSignatureStore store(programDir);
-  SystemResolver systemResolver;
   NoResolver noResolver;
-  ScanSession session(sink, store, options.resolve ? static_cast<Resolver&>(systemResolver) : noResolver);
+  ScanSession session(sink, store, noResolver);
+  Lookups lookups(options, err);
+  if (options.resolve) session.SetLookups([&lookups] { return lookups.Make(); });
 
-  CheckOutputs(options);
   interruptSignal.store(0);
   StopSignals stopSignals;
   activeSession.store(&session);
@@ -468,6 +563,7 @@ int RunScan(const ScanOptions& options, FILE* out, FILE* err) {
 
   const ScanOutcome outcome = session.Start(request);
   console.Finish();
+  lookups.SaveCache();
   if (!console.WriteError().empty()) throw Error("standard output: " + console.WriteError());
   // A canceled piece is no piece: leaving no file tells the driver so.
   if (!options.pieceOutput.empty() && outcome != ScanOutcome::kCanceled)
@@ -538,17 +634,14 @@ int RunMerge(const ScanOptions& options, FILE* out, FILE* err) {
   CheckOutputs(options);
   std::vector<LogPieces> logs = ReadPieces(options.mergeList);
 
-  SystemResolver systemResolver;
-  NoResolver noResolver;
-  std::optional<PrefetchResolver> prefetch;
-  Resolver* resolver = &noResolver;
-  if (options.resolve) {
-    prefetch.emplace(systemResolver);
-    resolver = &*prefetch;
+  // Every distinct address is looked up once, as a scan does it: in the
+  // background from the start, its name entered when the answer comes.
+  Lookups setup(options, err);
+  std::unique_ptr<HostNameLookups> lookups = options.resolve ? setup.Make() : nullptr;
+  if (lookups)
     for (const LogPieces& log : logs)
       for (const Piece& piece : log.pieces)
-        for (const std::string& address : piece.sources) prefetch->Prefetch(address);
-  }
+        for (const std::string& address : piece.sources) lookups->Submit(address);
 
   ConsoleSink sink(options, out, err);
   AlertList alerts;
@@ -566,13 +659,18 @@ int RunMerge(const ScanOptions& options, FILE* out, FILE* err) {
       for (size_t i = 0; i < piece.alerts.size(); ++i) {
         const size_t index = AddAlertCells(alerts, piece.Cells(i));
         sink.AlertRecorded(Alert{index, linesBefore + piece.alerts[i].line, alerts.Cells(index)});
-        sources.Register(piece.alerts[i].cells[1], *resolver);
+        sources.RegisterPending(piece.alerts[i].cells[1]);
       }
       piece.alerts = {};
       linesBefore += piece.lines;
     }
   }
   sink.Finish();
+  while (lookups && lookups->Outstanding() > 0) {
+    lookups->WaitForAnswers(std::chrono::milliseconds(50));
+    for (const HostAnswer& answer : lookups->Collect()) sources.SetHostName(answer.address, answer.name);
+  }
+  setup.SaveCache();
   if (!sink.WriteError().empty()) throw Error("standard output: " + sink.WriteError());
   if (!options.resultsPath.empty()) alerts.SaveToFile(options.resultsPath);
   if (!options.sourcesPath.empty()) sources.SaveToFile(options.sourcesPath);

@@ -22,6 +22,11 @@ struct ScanOptions {
   std::string sourcesPath;  // write the address list here
   std::string programDir;   // ends in "/"; default: the executable's folder
   bool resolve = true;
+  std::string dnsServer;  // "" for the system's configuration
+  double dnsTimeout = 2;  // seconds per address, retries included
+  int dnsRetries = 1;
+  std::string dnsCache;     // the host-name cache file, "" for none
+  double dnsCacheDays = 7;  // the age limit of its entries
   bool json = false;
   bool quiet = false;
   bool timing = false;               // status texts with the seconds since start

@@ -48,7 +48,11 @@ void CaseFoldMatcher::Compile() {
   }
   const size_t states = trie_.size();
   const uint32_t classes = classCount_;
-  std::vector<uint32_t> delta(states * classes, 0);
+  // The table is built in place in its 32-bit form (the 16-bit one, for small
+  // sets, is copied from it): one full-size table at a time keeps the peak
+  // memory of a big pattern set at the table's own size.
+  std::vector<uint32_t>& delta = delta32_;
+  delta.assign(states * classes, 0);
   minId_.assign(states, kNone);
   std::vector<uint32_t> fail(states, 0);
   std::vector<uint32_t> order;  // breadth first
@@ -72,17 +76,17 @@ void CaseFoldMatcher::Compile() {
   trie_.shrink_to_fit();
   ownId_.clear();
   ownId_.shrink_to_fit();
+  fail = {};
+  order = {};
 
   // Mark the targets where a pattern ends, so the scan looks at minId_ only there.
-  const bool narrow = states < 0x8000;
-  if (narrow) {
+  if (states < 0x8000) {
     delta16_.resize(delta.size());
     for (size_t i = 0; i < delta.size(); ++i)
       delta16_[i] = static_cast<uint16_t>(delta[i] | (minId_[delta[i]] != kNone ? 0x8000u : 0));
+    delta32_ = {};
   } else {
-    delta32_.resize(delta.size());
-    for (size_t i = 0; i < delta.size(); ++i)
-      delta32_[i] = delta[i] | (minId_[delta[i]] != kNone ? 0x80000000u : 0);
+    for (uint32_t& e : delta32_) e |= minId_[e] != kNone ? 0x80000000u : 0;
   }
 }
 

@@ -23,6 +23,12 @@ namespace {
 
 constexpr const char* kFormatError = "Error: Incorrect Log File Format.";
 
+// Host names that arrive together are entered a few per line (and more per
+// pump while the scan waits), so that a burst of answers never keeps a
+// window from its events.
+constexpr size_t kAnswersPerLine = 8;
+constexpr size_t kAnswersPerPump = 256;
+
 // An ip field the format check accepts: a dotted IPv4 address by the
 // toolkit's rules, or an IPv6 address (servers log IPv6 clients as such).
 bool IsMalformedClient(std::string_view field) { return IsMalformedAddress(field) && !IsIpv6Address(field); }
@@ -189,27 +195,43 @@ ScanOutcome ScanSession::Run(const ScanRequest& request) {
   const int64_t maximum = sample.lineTotal;
 
   // Reverse lookups of a block's new addresses start when the block comes in.
+  std::unique_ptr<HostNameLookups> background = lookupFactory_ ? lookupFactory_() : nullptr;
   std::optional<PrefetchResolver> prefetch;
-  if (resolver_.LooksUp()) prefetch.emplace(resolver_);
+  if (!background && resolver_.LooksUp()) prefetch.emplace(resolver_);
   lookups_ = prefetch ? &*prefetch : &resolver_;
+  background_ = background.get();
+  earlyNames_.clear();
+  answers_.clear();
+  nextAnswer_ = 0;
   struct Forget {
     Resolver*& lookups;
-    ~Forget() { lookups = nullptr; }
-  } forget{lookups_};
+    HostNameLookups*& background;
+    ~Forget() {
+      lookups = nullptr;
+      background = nullptr;
+    }
+  } forget{lookups_, background_};
   CheckedLines lines(std::move(sample.loopInput), checker, map, threads);
   auto whileWaiting = [this] {
+    ApplyHostNames(kAnswersPerPump);
     if (sink_.PumpWhileWaiting() == SinkReply::kStop) cancelRequested_ = true;
     return cancelRequested_.load();
   };
   int64_t position = 0;
   while (const CheckedBlock* block = lines.Next(whileWaiting)) {
-    if (prefetch)
+    if (prefetch || background)
       for (const CheckedBlock::Alert& a : block->alerts) {
         std::string_view ip = LineField(a.text, map.ip);
-        if (!sources_.IsRegistered(ip)) prefetch->Prefetch(std::string(ip));
+        if (sources_.IsRegistered(ip)) continue;
+        if (background)
+          background->Submit(std::string(ip));
+        else
+          prefetch->Prefetch(std::string(ip));
       }
     auto alert = block->alerts.begin();
     for (uint32_t i = 0; i < block->lineCount; ++i) {
+      if (background && (nextAnswer_ < answers_.size() || background->Ready()))
+        ApplyHostNames(kAnswersPerLine);
       if (sink_.Pump() == SinkReply::kStop) cancelRequested_ = true;
       ++lineNumber_;
       if (maximum < 0 || position < maximum) ++position;
@@ -223,6 +245,17 @@ ScanOutcome ScanSession::Run(const ScanRequest& request) {
     }
   }
   if (lines.Abandoned() || cancelRequested_) return finishCanceled();
+
+  auto answersOut = [&] { return background->Outstanding() > 0 || nextAnswer_ < answers_.size(); };
+  if (background && answersOut()) {
+    sink_.PhaseChanged(ScanPhase::kResolving);
+    while (answersOut()) {
+      if (nextAnswer_ == answers_.size()) background->WaitForAnswers(std::chrono::milliseconds(10));
+      ApplyHostNames(kAnswersPerPump);
+      if (sink_.PumpWhileWaiting() == SinkReply::kStop) cancelRequested_ = true;
+      if (cancelRequested_) return finishCanceled();
+    }
+  }
   sink_.PhaseChanged(ScanPhase::kDone);
   return ScanOutcome::kCompleted;
 }
@@ -250,11 +283,36 @@ SinkReply ScanSession::RecordAlert(std::string_view line, std::string_view descr
 
 void ScanSession::RegisterSource(const std::string& address) {
   if (sources_.IsRegistered(address)) return;
+  if (background_) {
+    auto early = earlyNames_.find(address);
+    const bool answered = early != earlyNames_.end();
+    const long position = sources_.RegisterPending(address, answered ? early->second : std::string());
+    sink_.SourceAdded(static_cast<size_t>(position), sources_.Entry(static_cast<size_t>(position)));
+    if (!answered) background_->Submit(address);
+    return;
+  }
   sink_.PhaseChanged(ScanPhase::kResolving);
   long position = sources_.Register(address, lookups_ ? *lookups_ : resolver_);
   if (position >= 0)
     sink_.SourceAdded(static_cast<size_t>(position), sources_.Entry(static_cast<size_t>(position)));
   sink_.PhaseChanged(ScanPhase::kChecking);
+}
+
+void ScanSession::ApplyHostNames(size_t most) {
+  if (!background_) return;
+  if (nextAnswer_ == answers_.size()) {
+    answers_ = background_->Collect();
+    nextAnswer_ = 0;
+  }
+  const size_t end = std::min(answers_.size(), nextAnswer_ + most);
+  for (; nextAnswer_ < end; ++nextAnswer_) {
+    HostAnswer& answer = answers_[nextAnswer_];
+    if (!sources_.IsRegistered(answer.address)) {
+      earlyNames_.emplace(std::move(answer.address), std::move(answer.name));
+    } else if (auto move = sources_.SetHostName(answer.address, answer.name)) {
+      sink_.SourceUpdated(move->from, move->to, sources_.Entry(move->to));
+    }
+  }
 }
 
 }  // namespace tervane

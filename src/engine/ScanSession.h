@@ -19,12 +19,15 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "engine/AlertList.h"
+#include "engine/AsyncResolver.h"
 #include "engine/FieldMap.h"
 #include "engine/LineRules.h"
 #include "engine/LogRange.h"
@@ -53,14 +56,15 @@ struct ScanRequest {
 };
 
 // The stages a scan passes through, in this order; kResolving and kChecking
-// alternate around each reverse lookup. A scan ends in exactly one of kDone,
-// kCanceled or kFailed.
+// alternate around each reverse lookup. With background lookups, kResolving
+// comes once instead, after the last line, while the scan waits for the
+// answers still out. A scan ends in exactly one of kDone, kCanceled or kFailed.
 enum class ScanPhase : uint8_t {
   kCompiling,  // building the signature sets
   kCounting,   // the first pass over the log (counting its lines)
   kSampling,   // reading the sample lines and checking the format
   kChecking,   // the line loop
-  kResolving,  // a reverse lookup of a new source address
+  kResolving,  // a reverse lookup of a new source address (or the last ones)
   kDone,       // the log was checked to its end
   kCanceled,   // stopped (Stop(), or the sink asked to stop)
   kFailed,     // an error ends the scan; Start() throws it after this phase
@@ -117,6 +121,10 @@ class ScanSink {
   // The sources list was emptied / got an entry (its text) at a sorted position.
   virtual void SourcesCleared() {}
   virtual void SourceAdded(size_t /*position*/, const std::string& /*entry*/) {}
+  // With background lookups (ScanSession::SetLookups): a host name arrived
+  // for a listed address; its entry, now entry (address " - " name), moved
+  // from one position to another (possibly the same).
+  virtual void SourceUpdated(size_t /*from*/, size_t /*to*/, const std::string& /*entry*/) {}
 
   // The sample line did not fit the chosen positions, so the scan goes on
   // with the Common Log Format positions (named by name); a front end that
@@ -151,6 +159,16 @@ class ScanSession {
   // from a signal handler.
   void Stop() { cancelRequested_.store(true, std::memory_order_relaxed); }
 
+  // Host names from background lookups: each scan makes its own lookups with
+  // factory and checks on without waiting for them; a new address is listed
+  // bare and takes its name when the answer comes (SourceUpdated). A scan
+  // that reaches the end of the log then waits for the answers still out
+  // (kResolving; the sink pumps meanwhile, and Stop() ends the wait with
+  // kCanceled). The resolver given to the constructor is then not used. An
+  // Error thrown by factory fails the scan. An empty factory switches them off.
+  using LookupFactory = std::function<std::unique_ptr<HostNameLookups>()>;
+  void SetLookups(LookupFactory factory) { lookupFactory_ = std::move(factory); }
+
   bool Scanning() const { return scanning_; }
   // The alerts and the sources list of the last scan (or the running one).
   const AlertList& Alerts() const { return alerts_; }
@@ -165,11 +183,20 @@ class ScanSession {
   SinkReply RecordAlert(std::string_view line, std::string_view description, struct StatusLookup& status,
                         const FieldMap& map);
   void RegisterSource(const std::string& address);
+  // Enters at most `most` of the answers that have come.
+  void ApplyHostNames(size_t most);
 
   ScanSink& sink_;
   SignatureStore& store_;
   Resolver& resolver_;
   Resolver* lookups_ = nullptr;  // during a scan: resolver_, or lookups started ahead through it
+  LookupFactory lookupFactory_;
+  HostNameLookups* background_ = nullptr;  // during a scan with background lookups
+  // Answers that came before their address was registered (it is looked up
+  // as soon as the block holding its line has been checked).
+  std::unordered_map<std::string, std::string> earlyNames_;
+  std::vector<HostAnswer> answers_;  // collected, entered up to nextAnswer_
+  size_t nextAnswer_ = 0;
   AlertList alerts_;
   SourceRegistry sources_;
   bool scanning_ = false;

@@ -46,12 +46,14 @@ bool SourceRegistry::IsRegistered(std::string_view address) const {
 
 size_t SourceRegistry::AddEntry(std::string entry) {
   std::string key = CollationKey(entry);
-  auto pos = std::upper_bound(order_.begin(), order_.end(), key,
-                              [this](const std::string& k, uint32_t i) { return k < entries_[i].key; });
   entries_.push_back(Entry_{std::move(entry), std::move(key)});
-  size_t position = static_cast<size_t>(pos - order_.begin());
-  order_.insert(pos, static_cast<uint32_t>(entries_.size() - 1));
-  return position;
+  const auto index = static_cast<uint32_t>(entries_.size() - 1);
+  order_.insert(index);
+  return order_.order_of_key(index);
+}
+
+const std::string& SourceRegistry::Entry(size_t position) const {
+  return entries_[*order_.find_by_order(position)].text;
 }
 
 long SourceRegistry::Register(const std::string& address, Resolver& resolver) {
@@ -59,11 +61,43 @@ long SourceRegistry::Register(const std::string& address, Resolver& resolver) {
   if (seenKeys_.count(key)) return -1;
   std::string name = resolver.ResolveHostName(address);
   size_t position = AddEntry(name.empty() ? address : address + " - " + name);
-  seenKeys_.insert(std::move(key));
+  seenKeys_.emplace(std::move(key), static_cast<uint32_t>(entries_.size() - 1));
   return static_cast<long>(position);
 }
 
-std::string SourceRegistry::CountLabel() const { return std::to_string(order_.size()) + " IP address(es)"; }
+long SourceRegistry::RegisterPending(const std::string& address, const std::string& name) {
+  struct Known : Resolver {
+    const std::string& name;
+    explicit Known(const std::string& n) : name(n) {}
+    std::string ResolveHostName(const std::string&) override { return name; }
+  } known(name);
+  return Register(address, known);
+}
+
+std::optional<SourceRegistry::Move> SourceRegistry::SetHostName(std::string_view address,
+                                                                const std::string& name) {
+  if (name.empty()) return std::nullopt;
+  auto seen = seenKeys_.find(LowerCase(address));
+  if (seen == seenKeys_.end()) return std::nullopt;
+  const uint32_t index = seen->second;
+  Entry_& entry = entries_[index];
+  // Only the answer for the spelling that was registered counts: Register
+  // asks for that one alone.
+  if (entry.text.compare(0, address.size(), address) != 0) return std::nullopt;
+  std::string text(address);
+  text.append(" - ").append(name);
+  if (text == entry.text) return std::nullopt;
+
+  // Out of the tree under its old key, back in under its new one.
+  const size_t from = order_.order_of_key(index);
+  order_.erase(index);
+  entry.text = std::move(text);
+  entry.key = CollationKey(entry.text);
+  order_.insert(index);
+  return Move{from, order_.order_of_key(index)};
+}
+
+std::string SourceRegistry::CountLabel() const { return std::to_string(entries_.size()) + " IP address(es)"; }
 
 std::string SourceRegistry::ToBytes() const {
   std::string out;

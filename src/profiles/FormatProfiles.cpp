@@ -89,14 +89,22 @@ void LoadProfile(const std::string& programDir, const std::string& entryText, Fi
   LineList profileLines;
   profileLines.LoadFromFile(*path);
   // Each position is stored before the next key is read, so a faulty value
-  // leaves the earlier positions updated.
-  fieldMap.date = StrToInt(profileLines.Value("date"));
-  fieldMap.time = StrToInt(profileLines.Value("time"));
-  fieldMap.ip = StrToInt(profileLines.Value("ip"));
-  fieldMap.method = StrToInt(profileLines.Value("method"));
-  fieldMap.request = StrToInt(profileLines.Value("request"));
-  fieldMap.version = StrToInt(profileLines.Value("version"));
-  fieldMap.status = StrToInt(profileLines.Value("status"));
+  // leaves the earlier positions updated. A field number outside 1 to 255
+  // would silently pick another field (only its low 8 bits count): refused.
+  auto position = [&](const char* key) {
+    const std::string text = profileLines.Value(key);
+    const int32_t value = StrToInt(text);
+    if (value < 1 || value > 255)
+      throw Error(*path + ": " + key + "=" + text + " is not a field number from 1 to 255");
+    return value;
+  };
+  fieldMap.date = position("date");
+  fieldMap.time = position("time");
+  fieldMap.ip = position("ip");
+  fieldMap.method = position("method");
+  fieldMap.request = position("request");
+  fieldMap.version = position("version");
+  fieldMap.status = position("status");
 }
 
 }  // namespace tervane

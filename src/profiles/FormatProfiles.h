@@ -54,7 +54,8 @@ std::optional<std::string> FindProfileFile(const std::string& programDir, const 
 //   is converted with StrToInt and stored at once. A missing key, an empty
 //   or a malformed value throws Error("'<value>' is not a valid integer
 //   value"): the positions before it keep their new values, it and those
-//   after it keep their old ones. Every int32 value is stored as it is.
+//   after it keep their old ones. A number outside 1 to 255 fails the same
+//   way with "<path>: <key>=<value> is not a field number from 1 to 255".
 void LoadProfile(const std::string& programDir, const std::string& entryText, FieldMap& fieldMap);
 
 }  // namespace tervane

@@ -20,6 +20,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <climits>
+#include <cmath>
+#include <ctime>
 #include <exception>
 
 #include "profiles/FormatProfiles.h"
@@ -157,6 +159,7 @@ void MainWindow::CreateMenu() {
   Log1->menuAction()->setObjectName(QStringLiteral("Log1Action"));
   Open1 = Named(Log1->addAction(Latin(kOpenItem)), "Open1");
   SaveAs1 = Named(Log1->addAction(Latin(kSaveAsItem)), "SaveAs1");
+  Lookups1 = Named(Log1->addAction(Latin(kLookupsItem)), "Lookups1");
   Named(Log1->addSeparator(), "N1");
   Exit1 = Named(Log1->addAction(Latin(kExitItem)), "Exit1");
   Credits1 = Named(menuBar()->addAction(Latin(kCreditsItem)), "Credits1");
@@ -164,6 +167,7 @@ void MainWindow::CreateMenu() {
   connect(SaveAs1, &QAction::triggered, this, &MainWindow::SaveAs1Click);
   connect(Exit1, &QAction::triggered, this, &MainWindow::Exit1Click);
   connect(Credits1, &QAction::triggered, this, &MainWindow::Credits1Click);
+  connect(Lookups1, &QAction::triggered, this, &MainWindow::Lookups1Click);
 }
 
 QWidget* MainWindow::CreateTopPanel() {
@@ -345,6 +349,7 @@ void MainWindow::Button1Click() {
     request.knownPaths = usevdb->isChecked();
     request.programFolder = programDir_;
     request.threads = threads_;
+    OpenHostNameCache();
     session_.Start(request);
     SyncView();
   } catch (const std::exception& e) {
@@ -352,6 +357,7 @@ void MainWindow::Button1Click() {
   } catch (...) {
     ShowError("Unexpected error");
   }
+  SaveHostNameCache();
   if (quitAfterScan_) {
     quitAfterScan_ = false;
     emit quitApproved();
@@ -508,6 +514,52 @@ void MainWindow::SourcesCleared() {
   if (!form2_) return;
   form2_->SourcesCleared();
   form2_->SetSourcesLabel(Local(session_.Sources().CountLabel()));
+}
+
+void MainWindow::SourceUpdated(size_t from, size_t to, const std::string& entry) {
+  if (form2_) form2_->SourceUpdated(from, to, entry);
+}
+
+void MainWindow::SetLookupSettings(const LookupSettings& settings) {
+  lookupSettings_ = settings;
+  if (!settings.enabled) {
+    session_.SetLookups([] { return ImmediateLookups([](const std::string&) { return std::string(); }); });
+    return;
+  }
+  session_.SetLookups([this] {
+    return std::make_unique<AsyncResolver>(lookupSettings_->Dns(), hostNamesInUse_ ? &hostNames_ : nullptr);
+  });
+}
+
+void MainWindow::Lookups1Click() {
+  LookupSettingsDialog dialog(lookupSettings_.value_or(LookupSettings{}), this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  SetLookupSettings(dialog.Settings());
+  emit lookupSettingsChanged(*lookupSettings_);
+}
+
+void MainWindow::OpenHostNameCache() {
+  hostNamesInUse_ = false;
+  if (!lookupSettings_ || !lookupSettings_->enabled || lookupSettings_->cacheFile.empty()) return;
+  hostNames_ = HostNameCache(static_cast<int64_t>(std::llround(lookupSettings_->cacheDays * 86400)));
+  try {
+    // Damaged lines are skipped; the next save leaves them out.
+    hostNames_.Load(lookupSettings_->cacheFile, std::time(nullptr));
+    hostNamesInUse_ = true;
+  } catch (const std::exception& e) {
+    // The scan goes on without the cache, and the file is left as it is.
+    ShowError(e.what());
+  }
+}
+
+void MainWindow::SaveHostNameCache() {
+  if (!hostNamesInUse_) return;
+  hostNamesInUse_ = false;
+  try {
+    hostNames_.Save(lookupSettings_->cacheFile, std::time(nullptr));
+  } catch (const std::exception& e) {
+    ShowError(e.what());
+  }
 }
 
 void MainWindow::SourceAdded(size_t position, const std::string& entry) {

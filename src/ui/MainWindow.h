@@ -14,7 +14,9 @@
 #include <string>
 #include <string_view>
 
+#include "engine/HostNameCache.h"
 #include "engine/ScanSession.h"
+#include "ui/LookupSettings.h"
 
 class QAction;
 class QCheckBox;
@@ -54,6 +56,11 @@ class MainWindow : public QMainWindow, private ScanSink {
   const FieldMap& FieldPositions() const { return fieldMap_; }
   // Checking threads of the next scans (0: one per core).
   void SetThreads(unsigned threads) { threads_ = threads; }
+  // Reverse lookups of the next scans: in the background by these settings.
+  // Until this is called, scans look host names up with the resolver given
+  // to the constructor.
+  void SetLookupSettings(const LookupSettings& settings);
+  const std::optional<LookupSettings>& GetLookupSettings() const { return lookupSettings_; }
   ReportModel& Report() { return *report_; }
   // The chosen log (the open dialog's file name), empty before the first choice.
   const QString& LogFileName() const { return logFileName_; }
@@ -64,6 +71,9 @@ class MainWindow : public QMainWindow, private ScanSink {
   void SaveAs1Click();
   void Exit1Click();
   void Credits1Click();
+  // Log > Reverse Lookups...: edits the lookup settings; accepted ones apply
+  // to the next scan and are announced by lookupSettingsChanged.
+  void Lookups1Click();
   void rxipdsClick();
   void ListView1ColumnClick(int column);
   void Button1Click();
@@ -74,6 +84,8 @@ class MainWindow : public QMainWindow, private ScanSink {
   // The operator answered Yes to the quit question and no scan handler is
   // running any more: the program ends now.
   void quitApproved();
+  // The operator changed the lookup settings (to be kept for the next start).
+  void lookupSettingsChanged(const tervane::ui::LookupSettings& settings);
 
  protected:
   // FormCloseQuery: every way of closing asks first.
@@ -110,6 +122,10 @@ class MainWindow : public QMainWindow, private ScanSink {
   SinkReply AlertRecorded(const Alert& alert) override;
   void SourcesCleared() override;
   void SourceAdded(size_t position, const std::string& entry) override;
+  void SourceUpdated(size_t from, size_t to, const std::string& entry) override;
+  // Loads the cache file of the lookup settings before a scan / saves it after.
+  void OpenHostNameCache();
+  void SaveHostNameCache();
   void FormatFellBack(const std::string& name) override;
   void FormatError(const std::string& message) override;
 
@@ -119,6 +135,9 @@ class MainWindow : public QMainWindow, private ScanSink {
   std::string formatName_ = kCommonLogFormat;
   FieldMap fieldMap_;
   unsigned threads_ = 0;
+  std::optional<LookupSettings> lookupSettings_;
+  HostNameCache hostNames_;
+  bool hostNamesInUse_ = false;  // hostNames_ belongs to the cache file of this scan
   std::unique_ptr<ReportModel> report_;
   SourcesWindow* form2_ = nullptr;
   CreditsWindow* form3_ = nullptr;
@@ -142,6 +161,7 @@ class MainWindow : public QMainWindow, private ScanSink {
   QAction* SaveAs1 = nullptr;
   QAction* Exit1 = nullptr;
   QAction* Credits1 = nullptr;
+  QAction* Lookups1 = nullptr;
   QToolButton* rxopen = nullptr;
   QToolButton* rxsave = nullptr;
   QToolButton* rxipds = nullptr;

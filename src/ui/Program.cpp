@@ -14,6 +14,8 @@ Program::Program(const std::string& programDir, SignatureStore& store, Resolver&
 
 void SetUpApplication(QApplication& app) {
   QApplication::setApplicationName(QString::fromLatin1(kAppTitle));
+  // Where QSettings keeps the lookup settings.
+  QApplication::setOrganizationName(QString::fromLatin1(kAppTitle));
   // Closing a secondary window only hides it; the main window decides when the program ends.
   app.setQuitOnLastWindowClosed(false);
   QFont font = QApplication::font();

@@ -48,6 +48,13 @@ void SourcesWindow::SourceAdded(size_t position, const std::string& entry) {
                        QString::fromLocal8Bit(entry.data(), qsizetype(entry.size())));
 }
 
+void SourcesWindow::SourceUpdated(size_t from, size_t to, const std::string& entry) {
+  QListWidgetItem* item = ListBox1->takeItem(static_cast<int>(from));
+  if (!item) return;
+  item->setText(QString::fromLocal8Bit(entry.data(), qsizetype(entry.size())));
+  ListBox1->insertItem(static_cast<int>(to), item);
+}
+
 void SourcesWindow::SetSourcesLabel(const QString& text) { iplab->setText(text); }
 
 void SourcesWindow::ipsaveClick() {

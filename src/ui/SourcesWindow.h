@@ -24,6 +24,8 @@ class SourcesWindow : public SmallWindow {
   // Mirrors of the registry, called by the main window as the scan reports.
   void SourcesCleared();
   void SourceAdded(size_t position, const std::string& entry);
+  // An entry got its host name (its new text) and moved from one position to another.
+  void SourceUpdated(size_t from, size_t to, const std::string& entry);
   void SetSourcesLabel(const QString& text);
 
   // ipsave: asks for a file, writes the list to it, hides the window.

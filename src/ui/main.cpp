@@ -3,6 +3,7 @@
 // event loop until the operator confirms quitting.
 #include <QApplication>
 #include <QFile>
+#include <QSettings>
 #include <exception>
 
 #include "engine/ProgramFolder.h"
@@ -26,6 +27,13 @@ int main(int argc, char** argv) {
   tervane::SystemResolver resolver;
   tervane::ui::QtUserDialogs dialogs;
   tervane::ui::Program program(programDir, store, resolver, dialogs);
+  QSettings settings;
+  program.form1.SetLookupSettings(tervane::ui::LoadLookupSettings(settings));
+  QObject::connect(&program.form1, &tervane::ui::MainWindow::lookupSettingsChanged, &app,
+                   [&settings](const tervane::ui::LookupSettings& lookups) {
+                     tervane::ui::SaveLookupSettings(settings, lookups);
+                     settings.sync();
+                   });
   QObject::connect(&program.form1, &tervane::ui::MainWindow::quitApproved, &app,
                    [] { QCoreApplication::exit(0); });
   program.form1.showMaximized();

@@ -12,6 +12,7 @@
 
 #include "cli/ScanCommand.h"
 #include "engine/Text.h"
+#include "support/DnsServer.h"
 #include "support/LogLines.h"
 #include "support/Process.h"
 #include "support/ProgramFolder.h"
@@ -271,6 +272,70 @@ TEST(ScanOptions, ParsesIntoOneOptionsObject) {
   EXPECT_THROW(cli::ParseScanOptions({"--threads", "0", "a"}), Error);
   EXPECT_THROW(cli::ParseScanOptions({"a", "b"}), Error);
   EXPECT_THROW(cli::ParseScanOptions({"--results"}), Error);
+}
+
+// Lookups against a real DNS server on loopback: the address list ends as
+// the synchronous resolver makes it for the same answers, and a cache file
+// lets a second scan ask nothing.
+TEST_F(ScanCommandTest, LookupsAndTheirCache) {
+  test::DnsServer server({{"192.0.2.1", "name:one.example", 80},
+                          {"192.0.2.2", "nxdomain"},
+                          {"192.0.2.3", "servfail"},
+                          {"192.0.2.4", "never"},
+                          {"2001:db8::5", "name:five.example", 30}});
+  std::string lines;
+  for (const char* ip :
+       {"192.0.2.4", "192.0.2.1", "2001:DB8::5", "192.0.2.2", "192.0.2.3", "192.0.2.1", "host.name"})
+    lines += Clf(ip, "/<") + "\n";
+  const std::string log = program.Write("access.log", lines);
+  const std::string cache = program.File("hosts.cache");
+  auto scan = [&] {
+    return RunProgram("tervane-scan", {"--program-dir", program.Path(), "--dns-server", server.Address(),
+                                       "--dns-timeout", "0.5", "--dns-cache", cache, "--sources",
+                                       program.File("s.txt"), "--results", program.File("r.txt"), log});
+  };
+  const std::string expected =
+      "192.0.2.1 - one.example\r\n192.0.2.2\r\n192.0.2.3\r\n192.0.2.4\r\n2001:DB8::5 - "
+      "five.example\r\nhost.name\r\n";
+  auto first = scan();
+  EXPECT_EQ(first.status, 1) << first.err;
+  EXPECT_EQ(ReadFile(program.File("s.txt")), expected);
+  EXPECT_NE(first.err.find("Checking IP address...\nCompleted."), std::string::npos) << first.err;
+  const std::string results = ReadFile(program.File("r.txt"));
+  EXPECT_EQ(results, ReadFile((RunProgram("tervane-scan", Args({"--results", program.File("r.txt"), log})),
+                               program.File("r.txt"))));
+
+  // Answered addresses come from the cache; the failures are asked again.
+  const size_t asked = server.Asked().size();
+  auto second = scan();
+  EXPECT_EQ(second.status, 1) << second.err;
+  EXPECT_EQ(ReadFile(program.File("s.txt")), expected);
+  const std::vector<std::string> all = server.Asked();
+  std::vector<std::string> again(all.begin() + static_cast<long>(asked), all.end());
+  for (const std::string& a : again) EXPECT_TRUE(a == "192.0.2.3" || a == "192.0.2.4") << a;
+
+  // A file that is no cache is refused before the scan and left alone.
+  program.Write("not-a-cache", "precious\n");
+  auto refused = RunProgram(
+      "tervane-scan", {"--program-dir", program.Path(), "--dns-cache", program.File("not-a-cache"), log});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.err.find("not-a-cache is not a host-name cache"), std::string::npos) << refused.err;
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(ReadFile(program.File("not-a-cache")), "precious\n");
+
+  for (std::vector<std::string> bad :
+       {std::vector<std::string>{"--dns-server", "dns.example"},
+        {"--dns-timeout", "0"},
+        {"--dns-timeout", "x"},
+        {"--dns-retries", "1.5"},
+        {"--dns-cache", ""},
+        {"--dns-cache", program.File("r.txt"), "--results", program.File("r.txt")}}) {
+    bad.push_back(log);
+    auto r = RunProgram("tervane-scan", bad);
+    EXPECT_EQ(r.status, 2) << bad[0];
+    EXPECT_NE(r.err.find(bad[0] == "--dns-server" ? "not a DNS server address" : bad[0]), std::string::npos)
+        << r.err;
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "engine/ScanSession.h"
+#include "support/DnsServer.h"
 #include "support/FakeScan.h"
 #include "support/LogLines.h"
 #include "support/TempDir.h"
@@ -289,6 +290,78 @@ TEST_F(ScanSessionTest, LookupsRunAheadButEntriesComeInLineOrder) {
   EXPECT_EQ(added[0], "192.0.2.1 - host-192.0.2.1");
   EXPECT_EQ(added[29], "192.0.2.30 - host-192.0.2.30");
   EXPECT_EQ(ordered.Alerts().Count(), 60u);
+}
+
+// The same log scanned with the synchronous resolver and with background
+// lookups against a real DNS server that gives the same answers, some at
+// once, some late, some failing, some never: the same results and sources,
+// and the sink's copy of the list (rebuilt from SourceAdded and
+// SourceUpdated) ends the same.
+TEST_F(ScanSessionTest, BackgroundLookupsEndAsSynchronousOnes) {
+  std::vector<test::DnsServer::Rule> rules;
+  TableResolver table;
+  for (int i = 1; i <= 40; ++i) {
+    const std::string address = (i % 7 ? "192.0.2." : "2001:db8::") + std::to_string(i);
+    switch (i % 5) {
+      case 0:
+      case 4:
+        rules.push_back(
+            {address, "name:h" + std::to_string(i) + (i % 3 ? ".example" : ""), i % 2 ? 0 : 100.0 + 10 * i});
+        table.names[address] = rules.back().action.substr(5);
+        break;
+      case 1:
+        rules.push_back({address, "nxdomain", 150});
+        break;
+      case 2:
+        rules.push_back({address, "servfail", 150});
+        break;
+      case 3:
+        rules.push_back({address, "never"});
+        break;
+    }
+  }
+  std::string lines;
+  for (int round = 0; round < 2; ++round) {
+    for (const auto& rule : rules) lines += Clf(rule.address, "/<" + std::to_string(round)) + "\n";
+    lines += Clf("www.example.com", "/<") + "\n" + Clf("-", "/<") + "\n";
+  }
+  request.logPath = dir.Write("access.log", lines);
+
+  RecordingSink immediateSink;
+  ScanSession immediate(immediateSink, store, table);
+  ASSERT_EQ(immediate.Start(request), ScanOutcome::kCompleted);
+
+  test::DnsServer server(rules);
+  DnsSettings settings;
+  settings.server = server.Address();
+  settings.timeout = std::chrono::milliseconds(600);
+  NoResolver none;
+  ScanSession background(sink, store, none);
+  background.SetLookups([&] { return std::make_unique<AsyncResolver>(settings); });
+  ASSERT_EQ(background.Start(request), ScanOutcome::kCompleted);
+
+  EXPECT_EQ(background.Alerts().ToBytes(), immediate.Alerts().ToBytes());
+  EXPECT_EQ(background.Sources().ToBytes(), immediate.Sources().ToBytes());
+  EXPECT_EQ(sink.sources, immediateSink.sources);
+  EXPECT_EQ(sink.alerts, immediateSink.alerts);
+  ASSERT_GE(sink.status.size(), 2u);
+  EXPECT_EQ(sink.status.back(), "Completed.");
+  EXPECT_EQ(sink.status[sink.status.size() - 2], "Checking IP address...");
+}
+
+TEST_F(ScanSessionTest, StopEndsTheWaitForAnswers) {
+  test::DnsServer server({}, "never");
+  DnsSettings settings;
+  settings.server = server.Address();
+  settings.timeout = std::chrono::seconds(60);
+  session.SetLookups([&] { return std::make_unique<AsyncResolver>(settings); });
+  sink.onPhase = [&](ScanPhase phase) {
+    if (phase == ScanPhase::kResolving) session.Stop();
+  };
+  EXPECT_EQ(Scan(Clf("192.0.2.1", "/<") + "\n" + Clf("192.0.2.2", "/<") + "\n"), ScanOutcome::kCanceled);
+  EXPECT_EQ(sink.status.back(), "Canceled.");
+  EXPECT_EQ(session.Sources().ToBytes(), "192.0.2.1\r\n192.0.2.2\r\n");
+  EXPECT_EQ(sink.alerts.size(), 2u);  // recorded while the lookups were out
 }
 
 }  // namespace

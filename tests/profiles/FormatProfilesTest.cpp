@@ -96,10 +96,20 @@ TEST(LoadProfile, ConvertsTheSevenKeysOrStopsAtTheFirstBadOne) {
       {"blank before the equals sign", "date =1\n" + rest, kPrevious, "'' is not a valid integer value"},
       {"blank after the equals sign", "date= 1\n" + rest, {1, 2, 3, 4, 5, 6, 7}, std::nullopt},
       {"blank after the digits", "date=1 \n" + rest, kPrevious, "'1 ' is not a valid integer value"},
-      {"hex, sign, beyond 8 bits",
-       "date=$A\ntime=-3\nip=257\nmethod=+4\nrequest=$7fffffff\nversion=-2147483648\nstatus=0",
-       {10, -3, 257, 4, 0x7fffffff, INT32_MIN, 0},
+      {"hex and sign",
+       "date=$A\ntime=+2\nip=3\nmethod=$04\nrequest=5\nversion=6\nstatus=$FF",
+       {10, 2, 3, 4, 5, 6, 255},
        std::nullopt},
+      {"a field number below 1",
+       "date=1\ntime=2\nip=0\nmethod=4\nrequest=5\nversion=6\nstatus=7",
+       {1, 2, 103, 104, 105, 106, 107},
+       "P.fmt: ip=0 is not a field number from 1 to 255"},
+      {"a field number above 255",
+       "date=1\ntime=-3\n" + rest.substr(7),
+       {1, 102, 103, 104, 105, 106, 107},
+       "P.fmt: time=-3 is not a field number from 1 to 255"},
+      {"beyond 8 bits", "date=257\n" + rest, kPrevious,
+       "P.fmt: date=257 is not a field number from 1 to 255"},
       {"first of two lines wins",
        "date=1\ndate=9\n" + rest + "status=9\n",
        {1, 2, 3, 4, 5, 6, 7},
@@ -133,7 +143,10 @@ TEST(LoadProfile, ConvertsTheSevenKeysOrStopsAtTheFirstBadOne) {
     tmp.Write("Conf/P.fmt", c.content);
     const LoadResult r = Load(tmp.Path(), "P");
     EXPECT_EQ(r.map, c.expected);
-    EXPECT_EQ(r.error, c.error);
+    // Range errors name the profile file: "P.fmt" stands for its path.
+    std::optional<std::string> error = c.error;
+    if (error && error->rfind("P.fmt: ", 0) == 0) error = tmp.File("Conf/") + *error;
+    EXPECT_EQ(r.error, error);
   }
 }
 

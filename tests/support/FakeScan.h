@@ -61,6 +61,10 @@ class RecordingSink : public ScanSink {
   void SourceAdded(size_t position, const std::string& entry) override {
     sources.insert(sources.begin() + static_cast<std::ptrdiff_t>(position), entry);
   }
+  void SourceUpdated(size_t from, size_t to, const std::string& entry) override {
+    sources.erase(sources.begin() + static_cast<std::ptrdiff_t>(from));
+    sources.insert(sources.begin() + static_cast<std::ptrdiff_t>(to), entry);
+  }
   void FormatFellBack(const std::string& name) override { fellBackTo = name; }
   void FormatError(const std::string& message) override { formatErrors.push_back(message); }
 };
