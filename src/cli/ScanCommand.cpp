@@ -15,6 +15,7 @@
 #include <iterator>
 #include <optional>
 #include <thread>
+#include <unordered_set>
 #include <utility>
 
 #include "cli/PieceFile.h"
@@ -24,6 +25,7 @@
 #include "engine/ScanSession.h"
 #include "engine/Text.h"
 #include "profiles/FormatProfiles.h"
+#include "report/LogSet.h"
 #include "signatures/ContainerStore.h"
 
 namespace tervane::cli {
@@ -60,13 +62,24 @@ void AppendJsonString(std::string& out, std::string_view text) {
 // The command line's face of the scan: alerts to out, status and progress to err.
 class ConsoleSink : public ScanSink {
  public:
-  ConsoleSink(const ScanOptions& options, FILE* out, FILE* err)
-      : options_(options), out_(out), err_(err), outTty_(isatty(fileno(out))), errTty_(isatty(fileno(err))) {}
+  // report: the run's filters and outputs, or null when none applies.
+  ConsoleSink(const ScanOptions& options, FILE* out, FILE* err, RunReport* report = nullptr)
+      : options_(options),
+        out_(out),
+        err_(err),
+        outTty_(isatty(fileno(out))),
+        errTty_(isatty(fileno(err))),
+        report_(report) {}
+
+  // The log being scanned: its alerts carry it, and JSON lines name it under
+  // "log" when the run has several.
+  void SetFile(const std::string& file, bool named) {
+    file_ = file;
+    jsonLog_ = named ? file : std::string();
+  }
 
   // The system's message for a failed write of the results, or empty.
   const std::string& WriteError() const { return writeError_; }
-  // JSON objects name this log (merged runs over several logs).
-  void SetJsonLog(std::string log) { jsonLog_ = std::move(log); }
 
   SinkReply Pump() override {
     return interruptSignal.load(std::memory_order_relaxed) != 0 || !writeError_.empty()
@@ -107,6 +120,12 @@ class ConsoleSink : public ScanSink {
     std::fprintf(err_, "%s\n", message.c_str());
   }
   SinkReply AlertRecorded(const Alert& alert) override {
+    if (report_) {
+      const AlertCells& c = alert.cells;
+      if (!report_->Add({c.dateTime, c.ip, c.request, c.description, c.status, alert.statusCode, file_}))
+        return SinkReply::kContinue;
+    }
+    if (options_.report.summary) return SinkReply::kContinue;  // the summary replaces the lines
     std::string line;
     if (options_.json) {
       line = "{";
@@ -185,6 +204,8 @@ class ConsoleSink : public ScanSink {
   bool progressShown_ = false;
   std::string writeError_;
   std::string lastStatus_, jsonLog_;
+  RunReport* report_;
+  std::string file_;
   int64_t lines_ = 0;
   std::chrono::steady_clock::time_point started_{}, lastDraw_{};
   const std::chrono::steady_clock::time_point created_ = std::chrono::steady_clock::now();
@@ -194,6 +215,21 @@ std::string WithSlash(std::string dir) {
   if (dir.empty()) dir = ".";
   if (dir.back() != '/') dir += '/';
   return dir;
+}
+
+// A decimal number from low to high, e.g. "2" or "0.5".
+double ParseNumber(const std::string& text, const std::string& option, double low, double high) {
+  char* end = nullptr;
+  errno = 0;
+  const double value = text.empty() ? NAN : std::strtod(text.c_str(), &end);
+  if (text.empty() || *end != '\0' || errno != 0 || !(value >= low && value <= high)) {
+    char range[96];
+    std::snprintf(range, sizeof range, " needs a number from %g to %g, not '", low, high);
+    std::string message = option;
+    message.append(range).append(text).append("'");
+    throw Error(message);
+  }
+  return value;
 }
 
 // "START:END" (END may be empty: to the end of the file).
@@ -210,21 +246,6 @@ LogRange ParseRange(const std::string& text) {
   if (colon + 1 < text.size()) range.end = number(std::string_view(text).substr(colon + 1));
   if (range.end >= 0 && range.end < range.begin) throw Error("--range ends before it starts: '" + text + "'");
   return range;
-}
-
-// A decimal number from low to high, e.g. "2" or "0.5".
-double ParseNumber(const std::string& text, const std::string& option, double low, double high) {
-  char* end = nullptr;
-  errno = 0;
-  const double value = text.empty() ? NAN : std::strtod(text.c_str(), &end);
-  if (text.empty() || *end != '\0' || errno != 0 || !(value >= low && value <= high)) {
-    char range[96];
-    std::snprintf(range, sizeof range, " needs a number from %g to %g, not '", low, high);
-    std::string message = option;
-    message.append(range).append(text).append("'");
-    throw Error(message);
-  }
-  return value;
 }
 
 // The running scan, for the signal handler (Stop() is a lock-free atomic store).
@@ -264,15 +285,18 @@ std::optional<std::pair<dev_t, ino_t>> FileIdentity(const std::string& path) {
 
 // Refuses, before an hour-long scan rather than after it, an output that
 // would overwrite the log or the other output, or whose folder cannot take it.
-void CheckOutputs(const ScanOptions& options) {
-  const auto log = options.logPath == "-" ? std::nullopt : FileIdentity(options.logPath);
+void CheckOutputs(const ScanOptions& options, const std::vector<std::string>& logs) {
+  std::vector<std::pair<dev_t, ino_t>> identities;
+  for (const std::string& log : logs)
+    if (auto identity = log == "-" ? std::nullopt : FileIdentity(log)) identities.push_back(*identity);
   const std::pair<const char*, const std::string*> outputs[] = {{"--results", &options.resultsPath},
                                                                 {"--sources", &options.sourcesPath},
                                                                 {"--dns-cache", &options.dnsCache}};
   for (const auto& [option, path] : outputs) {
     if (path->empty()) continue;
     const auto output = FileIdentity(*path);
-    if (*path == options.logPath || (log && output == log))
+    if (std::find(logs.begin(), logs.end(), *path) != logs.end() ||
+        (output && std::find(identities.begin(), identities.end(), *output) != identities.end()))
       throw Error(std::string(option) + " " + *path + " is the log itself; it would be overwritten");
     const size_t slash = path->rfind('/');
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path->substr(0, slash);
@@ -342,12 +366,15 @@ class Lookups {
 void RequestInterrupt() { interruptSignal.store(SIGINT); }
 
 std::string ScanUsage() {
-  return R"(Usage: tervane-scan [options] LOG
-Scans a web-server access log for attack attempts and prints one result line
+  return R"(Usage: tervane-scan [options] LOG...
+Scans web-server access logs for attack attempts and prints one result line
 per alert:
   DATE TIME - IP - METHOD REQUEST VERSION - DESCRIPTION - STATUS
 LOG "-" reads standard input (then without a line count); a name ending in
-".gz" is decompressed on the fly.
+".gz" is decompressed on the fly. A folder stands for the files in it. The
+logs of a rotated set (access.log, access.log.1, access.log.2.gz, ...) are
+read oldest first; with several logs, a log that cannot be read or does not
+fit the format is reported and the others are still scanned.
 
 Options:
   --format NAME      the log format: a profile of the Conf folder beside the
@@ -379,7 +406,8 @@ Options:
   -q, --quiet        no status texts or progress on standard error
   --timing           show the seconds since start beside each status text
   -h, --help         show this help
-
+)" + std::string(ReportUsage()) +
+         R"(
 Lookups run beside the checks: alerts are printed as their lines are
 checked; a completed scan then waits for the last answers ("Checking IP
 address...") before --sources is written.
@@ -393,9 +421,12 @@ Pieces of a scan (tervane-cluster runs these on many machines):
                      write what the scan found to the piece file FILE (written
                      whole or not at all) instead of printing the alerts
   --merge LIST       scan nothing: put together the piece files listed in LIST
-                     (one path a line, in log order) into the outputs one scan
-                     of their logs gives: result lines or --json, --results,
+                     (one path a line, in log order, optionally followed by a
+                     tab and the log's name to show) into the outputs one run
+                     over their logs gives: result lines or --json, --results,
                      --sources (each address looked up once), exit status
+  --list-logs        print the logs the LOG arguments stand for (folders
+                     expanded, rotated sets oldest first) and exit
 
 Standard error carries the status texts ("Analyzing log...", "Completed."),
 a progress line when it is a terminal, and error messages.
@@ -404,7 +435,8 @@ Ctrl-C stops the scan like the Stop button: it ends "Canceled." and the
 
 Exit status: 0 completed without alerts, 1 completed with alerts, 2 error
 (e.g. "Error: Incorrect Log File Format.", "Invalid file format.",
-"Cannot open file ..."), 130 interrupted.
+"Cannot open file ..."), 128 + the signal when stopped (130 for Ctrl-C, 143
+for SIGTERM, 129 for SIGHUP).
 )";
 }
 
@@ -474,6 +506,7 @@ ScanOptions ParseScanOptions(const std::vector<std::string>& args) {
           std::min(static_cast<unsigned>(n), 4 * std::max(1u, std::thread::hardware_concurrency()));
     } else if (a == "--max-line") {
       options.maxLine = static_cast<size_t>(number(i, a, INT32_MAX));
+    } else if (ParseReportOption(args, i, options.report)) {
     } else if (a == "--timing") {
       options.timing = true;
     } else if (a == "-q" || a == "--quiet") {
@@ -482,6 +515,8 @@ ScanOptions ParseScanOptions(const std::vector<std::string>& args) {
       options.range = ParseRange(value(i, a));
     } else if (a == "--piece-output") {
       options.pieceOutput = value(i, a);
+    } else if (a == "--list-logs") {
+      options.listLogs = true;
     } else if (a == "--merge") {
       options.mergeList = value(i, a);
     } else if (a == "-h" || a == "--help") {
@@ -497,10 +532,13 @@ ScanOptions ParseScanOptions(const std::vector<std::string>& args) {
       throw Error("--merge scans nothing: no --range or --piece-output");
     return options;
   }
-  if (positional.size() != 1)
-    throw Error(positional.empty() ? "no log named (see --help)" : "more than one log named");
-  options.logPath = positional[0];
-  if (options.range && options.logPath == "-") throw Error("--range needs a log file, not standard input");
+  if (positional.empty()) throw Error("no log named (see --help)");
+  if (std::count(positional.begin(), positional.end(), "-") > 1)
+    throw Error("standard input named more than once");
+  options.logPaths = positional;
+  if ((options.range || !options.pieceOutput.empty()) && positional.size() != 1)
+    throw Error("--range and --piece-output take one log");
+  if (options.range && positional[0] == "-") throw Error("--range needs a log file, not standard input");
   return options;
 }
 
@@ -510,6 +548,11 @@ int RunScan(const ScanOptions& options, FILE* out, FILE* err) {
     return kNoAlerts;
   }
   if (!options.mergeList.empty()) return RunMerge(options, out, err);
+  if (options.listLogs) {
+    for (const std::string& log : report::ExpandLogArguments(options.logPaths))
+      std::fprintf(out, "%s\n", log.c_str());
+    return kNoAlerts;
+  }
   const std::string programDir = options.programDir.empty() ? ProgramFolder() : options.programDir;
   std::vector<std::string> formats = DiscoverProfiles(programDir);
   if (options.listFormats) {
@@ -520,7 +563,6 @@ int RunScan(const ScanOptions& options, FILE* out, FILE* err) {
   }
 
   ScanRequest request;
-  request.logPath = options.logPath;
   request.knownPaths = options.known;
   request.programFolder = programDir;
   request.threads = options.threads;
@@ -544,8 +586,16 @@ int RunScan(const ScanOptions& options, FILE* out, FILE* err) {
     LoadProfile(programDir, options.format, request.fieldMap);
   }
 
-  CheckOutputs(options);
-  ConsoleSink console(options, out, err);
+  // Filters and allow-lists are checked before any log is read, and so are
+  // the outputs.
+  RunReport report(options.report, programDir);
+  const bool analysing = options.report.KeepsAlerts() || options.report.Filters() || report.AllowRules() > 0;
+  const std::vector<std::string> logs = report::ExpandLogArguments(options.logPaths);
+  if (logs.empty()) throw Error("no log found in " + options.logPaths.front());
+  const bool several = logs.size() > 1;
+  CheckOutputs(options, logs);
+
+  ConsoleSink console(options, out, err, analysing ? &report : nullptr);
   PieceRecorder recorder(console);
   ScanSink& sink = options.pieceOutput.empty() ? static_cast<ScanSink&>(console) : recorder;
   ContainerSignatureStore store(programDir);
@@ -561,22 +611,64 @@ int RunScan(const ScanOptions& options, FILE* out, FILE* err) {
     ~Forget() { activeSession.store(nullptr); }
   } forget;
 
-  const ScanOutcome outcome = session.Start(request);
-  console.Finish();
+  // Each log is its own scan; the results and the sources of all of them are
+  // gathered here (a scan starts both afresh).
+  std::string results;
+  SourceRegistry sources;
+  std::unordered_set<std::string> seen;  // addresses in sources, lower-cased
+  size_t alerts = 0;
+  bool failed = false, canceled = false;
+  for (size_t k = 0; k < logs.size() && !canceled; ++k) {
+    request.logPath = logs[k];
+    console.SetFile(logs[k], several);
+    if (several && !options.quiet)
+      std::fprintf(err, "%s (%zu of %zu)\n", logs[k].c_str(), k + 1, logs.size());
+    ScanOutcome outcome;
+    try {
+      outcome = session.Start(request);
+    } catch (const Error& e) {
+      if (!several) throw;
+      console.Finish();
+      std::fprintf(err, "%s: %s\n", logs[k].c_str(), DisplayErrorText(e.what()).c_str());
+      failed = true;
+      continue;
+    }
+    console.Finish();
+    if (!console.WriteError().empty()) throw Error("standard output: " + console.WriteError());
+    // A canceled piece is no piece: leaving no file tells the driver so.
+    if (!options.pieceOutput.empty() && outcome != ScanOutcome::kCanceled)
+      WritePieceFile(options.pieceOutput, recorder.Take(request, session, outcome));
+    // A format error checks nothing: it is a failure, and for a single log nothing is written.
+    if (outcome == ScanOutcome::kFormatError) {
+      if (!several) return kFailure;
+      failed = true;
+      continue;
+    }
+    canceled = outcome == ScanOutcome::kCanceled;
+    alerts += session.Alerts().Count();
+    if (!options.resultsPath.empty()) results += session.Alerts().ToBytes();
+    for (size_t i = 0; i < session.Sources().Count(); ++i) {
+      const std::string& entry = session.Sources().Entry(i);
+      if (seen.insert(LowerCase(entry.substr(0, entry.find(" - ")))).second) sources.AddEntry(entry);
+    }
+  }
   lookups.SaveCache();
-  if (!console.WriteError().empty()) throw Error("standard output: " + console.WriteError());
-  // A canceled piece is no piece: leaving no file tells the driver so.
-  if (!options.pieceOutput.empty() && outcome != ScanOutcome::kCanceled)
-    WritePieceFile(options.pieceOutput, recorder.Take(request, session, outcome));
 
-  // A format error checks nothing: it is a failure, and nothing is written.
-  if (outcome == ScanOutcome::kFormatError) return kFailure;
-  if (!options.resultsPath.empty()) session.Alerts().SaveToFile(options.resultsPath);
-  if (!options.sourcesPath.empty()) session.Sources().SaveToFile(options.sourcesPath);
-  if (!options.quiet) std::fprintf(err, "%s\n", session.Sources().CountLabel().c_str());
-  if (outcome == ScanOutcome::kCanceled)
-    return interruptSignal.load() ? 128 + interruptSignal.load() : kInterrupted;
-  return session.Alerts().Empty() ? kNoAlerts : kAlerts;
+  if (!options.resultsPath.empty()) WriteWholeFile(options.resultsPath, results);
+  if (!options.sourcesPath.empty()) sources.SaveToFile(options.sourcesPath);
+  std::vector<std::string> entries;
+  for (size_t i = 0; i < sources.Count(); ++i) entries.push_back(sources.Entry(i));
+  report.Finish(entries, out);
+  std::fflush(out);
+  if (!options.quiet) {
+    std::fprintf(err, "%s\n", sources.CountLabel().c_str());
+    if (report.Suppressed() > 0)
+      std::fprintf(err, "%zu alert(s) suppressed by the allow-list\n", report.Suppressed());
+  }
+  if (canceled) return interruptSignal.load() ? 128 + interruptSignal.load() : kInterrupted;
+  if (failed) return kFailure;
+  const size_t reported = analysing ? report.Reported() : alerts;
+  return reported == 0 ? kNoAlerts : kAlerts;
 }
 
 namespace {
@@ -585,6 +677,7 @@ namespace {
 struct LogPieces {
   std::string log;
   std::vector<Piece> pieces;
+  bool formatError = false;  // the sample fits no format: the log was not checked
 };
 
 std::string RangeText(const Piece& piece) {
@@ -597,9 +690,11 @@ std::string RangeText(const Piece& piece) {
 // cover it from its first byte to its end without a gap, and all be complete.
 std::vector<LogPieces> ReadPieces(const std::string& listPath) {
   std::vector<LogPieces> logs;
-  for (const std::string& path : SplitLines(ReadWholeFile(listPath))) {
-    if (path.empty()) continue;
-    Piece piece = ReadPieceFile(path);
+  for (const std::string& line : SplitLines(ReadWholeFile(listPath))) {
+    if (line.empty()) continue;
+    const size_t tab = line.find('\t');
+    Piece piece = ReadPieceFile(line.substr(0, tab));
+    if (tab != std::string::npos) piece.log = line.substr(tab + 1);
     const bool goesOn = !logs.empty() && logs.back().log == piece.log && !piece.whole &&
                         !logs.back().pieces.back().whole && logs.back().pieces.back().range.end >= 0;
     if (goesOn) {
@@ -616,9 +711,8 @@ std::vector<LogPieces> ReadPieces(const std::string& listPath) {
                     std::to_string(piece.range.begin));
       logs.push_back(LogPieces{piece.log, {}});
     }
-    if (piece.outcome == Piece::Outcome::kFormatError)
-      throw Error(piece.log + ": Error: Incorrect Log File Format.");
-    if (piece.outcome != Piece::Outcome::kCompleted)
+    if (piece.outcome == Piece::Outcome::kFormatError) logs.back().formatError = true;
+    if (piece.outcome == Piece::Outcome::kCanceled)
       throw Error(RangeText(piece) + ": the piece was canceled");
     logs.back().pieces.push_back(std::move(piece));
   }
@@ -631,8 +725,15 @@ std::vector<LogPieces> ReadPieces(const std::string& listPath) {
 }  // namespace
 
 int RunMerge(const ScanOptions& options, FILE* out, FILE* err) {
-  CheckOutputs(options);
+  CheckOutputs(options, {});
   std::vector<LogPieces> logs = ReadPieces(options.mergeList);
+  // As a run over several logs does it, a log that fits no format is
+  // reported and left out, and the run fails at its end; a single log fails
+  // before anything is written.
+  const bool several = logs.size() > 1;
+  if (!several && !logs.empty() && logs[0].formatError)
+    throw Error(logs[0].log + ": Error: Incorrect Log File Format.");
+  bool failed = false;
 
   // Every distinct address is looked up once, as a scan does it: in the
   // background from the start, its name entered when the answer comes.
@@ -647,7 +748,12 @@ int RunMerge(const ScanOptions& options, FILE* out, FILE* err) {
   AlertList alerts;
   SourceRegistry sources;
   for (LogPieces& log : logs) {
-    if (logs.size() > 1) sink.SetJsonLog(log.log);
+    if (log.formatError) {
+      std::fprintf(err, "%s: Error: Incorrect Log File Format.\n", log.log.c_str());
+      failed = true;
+      continue;
+    }
+    sink.SetFile(log.log, several);
     bool fellBack = false;
     for (const Piece& piece : log.pieces) fellBack = fellBack || piece.fellBack;
     if (fellBack && !options.quiet)
@@ -675,6 +781,7 @@ int RunMerge(const ScanOptions& options, FILE* out, FILE* err) {
   if (!options.resultsPath.empty()) alerts.SaveToFile(options.resultsPath);
   if (!options.sourcesPath.empty()) sources.SaveToFile(options.sourcesPath);
   if (!options.quiet) std::fprintf(err, "%s\n", sources.CountLabel().c_str());
+  if (failed) return kFailure;
   return alerts.Empty() ? kNoAlerts : kAlerts;
 }
 

@@ -32,14 +32,17 @@ uint32_t AlertList::Intern(std::string_view text) {
 
 size_t AlertList::Add(std::string_view date, std::string_view time, std::string_view ip,
                       std::string_view method, std::string_view request, std::string_view version,
-                      std::string_view description, std::string_view status) {
+                      std::string_view description, std::string_view status, std::string_view statusCode) {
   Record r;
-  r.text.reserve(date.size() + time.size() + ip.size() + method.size() + request.size() + version.size() + 5);
+  r.text.reserve(date.size() + time.size() + ip.size() + method.size() + request.size() + version.size() +
+                 statusCode.size() + 3);
   r.text.append(date).append(" ").append(time);
   r.ipStart = static_cast<uint32_t>(r.text.size());
   r.text.append(ip);
   r.requestStart = static_cast<uint32_t>(r.text.size());
   r.text.append(method).append(" ").append(request).append(" ").append(version);
+  r.codeStart = static_cast<uint32_t>(r.text.size());
+  r.text.append(statusCode);
   r.description = Intern(description);
   r.status = Intern(status);
   records_.push_back(std::move(r));
@@ -56,7 +59,13 @@ AlertCells AlertList::Cells(size_t index) const {
   const Record& r = records_[index];
   std::string_view text = r.text;
   return AlertCells{text.substr(0, r.ipStart), text.substr(r.ipStart, r.requestStart - r.ipStart),
-                    text.substr(r.requestStart), texts_[r.description], texts_[r.status]};
+                    text.substr(r.requestStart, r.codeStart - r.requestStart), texts_[r.description],
+                    texts_[r.status]};
+}
+
+std::string_view AlertList::StatusCode(size_t index) const {
+  const Record& r = records_[index];
+  return std::string_view(r.text).substr(r.codeStart);
 }
 
 std::string ResultLine(const AlertCells& c) {

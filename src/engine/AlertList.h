@@ -30,15 +30,18 @@ std::string ResultLine(const AlertCells& cells);
 class AlertList {
  public:
   // Appends an alert built from the line's fields; returns its index.
+  // statusCode: the line's status field, kept for the analysis (not a cell).
   size_t Add(std::string_view date, std::string_view time, std::string_view ip, std::string_view method,
              std::string_view request, std::string_view version, std::string_view description,
-             std::string_view status);
+             std::string_view status, std::string_view statusCode = {});
   void Clear();
   size_t Count() const { return records_.size(); }
   bool Empty() const { return records_.empty(); }
 
   // The views stay valid until Clear().
   AlertCells Cells(size_t index) const;
+  // The status field of the alert's line, as Add() got it.
+  std::string_view StatusCode(size_t index) const;
   // date " " time " - " ip " - " method " " request " " version " - " description " - " status
   std::string ResultLine(size_t index) const;
   // Every result line followed by CR LF, in alert order: the results file.
@@ -48,8 +51,8 @@ class AlertList {
 
  private:
   struct Record {
-    std::string text;  // date " " time, ip, method " " request " " version, back to back
-    uint32_t ipStart, requestStart;
+    std::string text;  // date " " time, ip, method " " request " " version, status code, back to back
+    uint32_t ipStart, requestStart, codeStart;
     uint32_t description, status;  // indices into texts_
   };
   uint32_t Intern(std::string_view text);

@@ -273,10 +273,12 @@ int64_t ScanSession::CountWhilePumping(const std::string& path, unsigned threads
 SinkReply ScanSession::RecordAlert(std::string_view line, std::string_view description, StatusLookup& status,
                                    const FieldMap& m) {
   std::string_view ip = LineField(line, m.ip);
+  std::string_view code = LineField(line, m.status);
   size_t index = alerts_.Add(LineField(line, m.date), LineField(line, m.time), ip, LineField(line, m.method),
                              LineField(line, m.request), LineField(line, m.version), description,
-                             status.Get(LineField(line, m.status)));
-  const SinkReply reply = sink_.AlertRecorded(Alert{index, lineNumber_, alerts_.Cells(index)});
+                             status.Get(code), code);
+  const SinkReply reply =
+      sink_.AlertRecorded(Alert{index, lineNumber_, alerts_.Cells(index), alerts_.StatusCode(index)});
   RegisterSource(std::string(ip));
   return reply;
 }

@@ -86,9 +86,10 @@ enum class SinkReply : uint8_t { kContinue, kStop };
 
 // An alert as it is recorded.
 struct Alert {
-  size_t index;        // position among the scan's alerts (Alerts()), from 0
-  int64_t lineNumber;  // the log line it was found in, from 1
-  AlertCells cells;    // the report cells; valid until the next Start()
+  size_t index;                 // position among the scan's alerts (Alerts()), from 0
+  int64_t lineNumber;           // the log line it was found in, from 1
+  AlertCells cells;             // the report cells; valid until the next Start()
+  std::string_view statusCode;  // the line's status field (the Status cell shows its text)
 };
 
 // What the scan reports. Every method has a default, so a sink implements

@@ -25,6 +25,8 @@
 #include <exception>
 
 #include "profiles/FormatProfiles.h"
+#include "report/ScanAlerts.h"
+#include "ui/AnalysisWindow.h"
 #include "ui/CreditsWindow.h"
 #include "ui/Icons.h"
 #include "ui/ReportModel.h"
@@ -160,11 +162,14 @@ void MainWindow::CreateMenu() {
   Open1 = Named(Log1->addAction(Latin(kOpenItem)), "Open1");
   SaveAs1 = Named(Log1->addAction(Latin(kSaveAsItem)), "SaveAs1");
   Lookups1 = Named(Log1->addAction(Latin(kLookupsItem)), "Lookups1");
+  Analysis1 = Named(Log1->addAction(Latin(kAnalysisItem)), "Analysis1");
+  Analysis1->setEnabled(false);
   Named(Log1->addSeparator(), "N1");
   Exit1 = Named(Log1->addAction(Latin(kExitItem)), "Exit1");
   Credits1 = Named(menuBar()->addAction(Latin(kCreditsItem)), "Credits1");
   connect(Open1, &QAction::triggered, this, &MainWindow::Open1Click);
   connect(SaveAs1, &QAction::triggered, this, &MainWindow::SaveAs1Click);
+  connect(Analysis1, &QAction::triggered, this, &MainWindow::Analysis1Click);
   connect(Exit1, &QAction::triggered, this, &MainWindow::Exit1Click);
   connect(Credits1, &QAction::triggered, this, &MainWindow::Credits1Click);
   connect(Lookups1, &QAction::triggered, this, &MainWindow::Lookups1Click);
@@ -317,6 +322,20 @@ void MainWindow::SaveAs1Click() {
 }
 
 void MainWindow::Exit1Click() { close(); }
+
+void MainWindow::Analysis1Click() {
+  if (session_.Scanning() || session_.Alerts().Empty()) return;
+  SyncView();
+  if (!analysis_) analysis_ = new AnalysisWindow(programDir_, dialogs_, this);
+  report::AlertTable table;
+  report::AddScanAlerts(session_.Alerts(), logFileName_.toLocal8Bit().toStdString(), table);
+  std::vector<std::string> entries;
+  for (size_t i = 0; i < session_.Sources().Count(); ++i) entries.push_back(session_.Sources().Entry(i));
+  analysis_->SetAlerts(std::move(table), report::HostNamesFromEntries(entries));
+  analysis_->show();
+  analysis_->raise();
+  analysis_->activateWindow();
+}
 
 void MainWindow::Credits1Click() {
   if (form2_) form2_->hide();
@@ -484,6 +503,7 @@ void MainWindow::SetScanControls(bool scanning) {
   Button1->setEnabled(!scanning);
   Button2->setEnabled(scanning);
   Log1->menuAction()->setEnabled(!scanning);
+  Analysis1->setEnabled(!scanning && !session_.Alerts().Empty());
   for (QWidget* control :
        {static_cast<QWidget*>(rxopen), static_cast<QWidget*>(rxsave), static_cast<QWidget*>(rxipds),
         static_cast<QWidget*>(usevdb), static_cast<QWidget*>(Label2), static_cast<QWidget*>(ComboBox1)})

@@ -30,6 +30,7 @@ class QToolButton;
 
 namespace tervane::ui {
 
+class AnalysisWindow;
 class CreditsWindow;
 class ReportModel;
 class SourcesWindow;
@@ -79,6 +80,11 @@ class MainWindow : public QMainWindow, private ScanSink {
   void Button1Click();
   void Button2Click();
   void ComboBox1Change();
+  // "&Analysis...": the Analysis window over the last scan's alerts (enabled
+  // once a scan has results, outside a scan).
+  void Analysis1Click();
+  // The Analysis window, once Analysis1Click created it.
+  AnalysisWindow* Analysis() { return analysis_; }
 
  signals:
   // The operator answered Yes to the quit question and no scan handler is
@@ -141,6 +147,7 @@ class MainWindow : public QMainWindow, private ScanSink {
   std::unique_ptr<ReportModel> report_;
   SourcesWindow* form2_ = nullptr;
   CreditsWindow* form3_ = nullptr;
+  AnalysisWindow* analysis_ = nullptr;
   QString logFileName_;
   int selectedEntry_ = -1;  // the format choice's selected entry, -1 after typing
   bool quitAfterScan_ = false;
@@ -159,6 +166,7 @@ class MainWindow : public QMainWindow, private ScanSink {
   QMenu* Log1 = nullptr;
   QAction* Open1 = nullptr;
   QAction* SaveAs1 = nullptr;
+  QAction* Analysis1 = nullptr;
   QAction* Exit1 = nullptr;
   QAction* Credits1 = nullptr;
   QAction* Lookups1 = nullptr;

@@ -14,6 +14,7 @@ inline constexpr char kOpenItem[] = "&Open...";
 inline constexpr char kSaveAsItem[] = "&Save Results As...";
 inline constexpr char kExitItem[] = "&Exit";
 inline constexpr char kLookupsItem[] = "Reverse &Lookups...";
+inline constexpr char kAnalysisItem[] = "&Analysis...";
 inline constexpr char kCreditsItem[] = "&Credits";
 inline constexpr char kUseKnownSignatures[] = "&Use Known Attack Signatures";
 inline constexpr char kFormatLabel[] = "Log File Format:";

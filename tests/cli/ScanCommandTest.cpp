@@ -268,9 +268,10 @@ TEST(ScanOptions, ParsesIntoOneOptionsObject) {
   EXPECT_TRUE(o.known);
   EXPECT_EQ(o.threads, 3u);
   EXPECT_EQ(o.programDir, "/opt/t/");
-  EXPECT_EQ(o.logPath, "-x.log");
+  EXPECT_EQ(o.logPaths, std::vector<std::string>{"-x.log"});
   EXPECT_THROW(cli::ParseScanOptions({"--threads", "0", "a"}), Error);
-  EXPECT_THROW(cli::ParseScanOptions({"a", "b"}), Error);
+  EXPECT_EQ(cli::ParseScanOptions({"a", "b"}).logPaths, (std::vector<std::string>{"a", "b"}));
+  EXPECT_THROW(cli::ParseScanOptions({"-", "-"}), Error);
   EXPECT_THROW(cli::ParseScanOptions({"--results"}), Error);
 }
 

@@ -4,7 +4,7 @@
 // build/bin). Run it under xvfb-run so that the windows get a real screen:
 //   xvfb-run -s "-screen 0 1280x900x24" build/tests/ui_screenshots build/bin data/samples/access.log
 //   docs/screenshots
-// Writes main.png, sources.png and credits.png. Reverse lookups are answered
+// Writes main.png, sources.png, credits.png and analysis.png. Reverse lookups are answered
 // from a small table, so the pictures don't depend on the network.
 #include <QAction>
 #include <QApplication>
@@ -16,6 +16,7 @@
 
 #include "UiTestSupport.h"
 #include "signatures/ContainerStore.h"
+#include "ui/AnalysisWindow.h"
 
 using namespace tervane;
 
@@ -61,5 +62,14 @@ int main(int argc, char** argv) {
   ok = Save(program.form2, out + "sources.png") && ok;
   program.form1.findChild<QAction*>("Credits1")->trigger();
   ok = Save(program.form3, out + "credits.png") && ok;
+  program.form3.hide();
+  program.form1.findChild<QAction*>("Analysis1")->trigger();
+  if (ui::AnalysisWindow* analysis = program.form1.Analysis()) {
+    analysis->resize(1200, 820);
+    if (!QTest::qWaitForWindowExposed(analysis)) std::fprintf(stderr, "analysis window not exposed\n");
+    ok = Save(*analysis, out + "analysis.png") && ok;
+  } else {
+    ok = false;
+  }
   return ok ? 0 : 1;
 }
