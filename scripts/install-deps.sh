@@ -5,7 +5,7 @@
 set -euo pipefail
 packages=(cmake g++ make pkg-config zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev libgl-dev qt6-charts-dev libqt6opengl6-dev clang clang-format python3
-          libc-ares-dev python3-dnslib   # background lookups and their test's DNS server
+          libc-ares-dev python3-dnslib libsimdjson-dev  # JSON-lines logs; background lookups and their test's DNS server
           python3-distributed python3-dask  # tervane-cluster and its test (a real Dask cluster)
           chromium)  # the HTML report's test opens it in a headless browser
 # Optional: screenshots under Xvfb, and the tools bench/scan-speed compares with.

@@ -24,6 +24,7 @@
 #include "engine/ProgramFolder.h"
 #include "engine/ScanSession.h"
 #include "engine/Text.h"
+#include "profiles/FormatCatalog.h"
 #include "profiles/FormatProfiles.h"
 #include "report/LogSet.h"
 #include "signatures/ContainerStore.h"
@@ -31,6 +32,9 @@
 namespace tervane::cli {
 
 namespace {
+
+// --format auto: detect the format from the log's first lines.
+constexpr const char* kAutoDetectOption = "auto";
 
 // The signal that asked the scan to stop (SIGINT, SIGTERM, SIGHUP), or 0.
 std::atomic<int> interruptSignal{0};
@@ -114,6 +118,21 @@ class ConsoleSink : public ScanSink {
     if (options_.quiet) return;
     ClearProgress();
     std::fprintf(err_, "the log does not fit the chosen format; scanning it as \"%s\"\n", name.c_str());
+  }
+  void FormatDetected(const std::string& name) override {
+    if (options_.quiet) return;
+    ClearProgress();
+    if (name.empty())
+      std::fprintf(err_, "log format not detected; scanning it as \"%s\"\n", kCommonLogFormat);
+    else
+      std::fprintf(err_, "log format detected: \"%s\"\n", name.c_str());
+  }
+  void LinesUnreadable(int64_t count, const std::string& name) override {
+    if (options_.quiet) return;
+    ClearProgress();
+    std::fprintf(err_, "%lld %s could not be read as \"%s\" and %s not checked\n",
+                 static_cast<long long>(count), count == 1 ? "line" : "lines", name.c_str(),
+                 count == 1 ? "was" : "were");
   }
   void FormatError(const std::string& message) override {
     ClearProgress();
@@ -291,7 +310,9 @@ void CheckOutputs(const ScanOptions& options, const std::vector<std::string>& lo
     if (auto identity = log == "-" ? std::nullopt : FileIdentity(log)) identities.push_back(*identity);
   const std::pair<const char*, const std::string*> outputs[] = {{"--results", &options.resultsPath},
                                                                 {"--sources", &options.sourcesPath},
-                                                                {"--dns-cache", &options.dnsCache}};
+                                                                {"--dns-cache", &options.dnsCache},
+                                                                {"--csv", &options.report.csvPath},
+                                                                {"--html", &options.report.htmlPath}};
   for (const auto& [option, path] : outputs) {
     if (path->empty()) continue;
     const auto output = FileIdentity(*path);
@@ -378,8 +399,10 @@ fit the format is reported and the others are still scanned.
 
 Options:
   --format NAME      the log format: a profile of the Conf folder beside the
-                     program (default "Common Log Format", built in)
-  --list-formats     list the known formats and exit
+                     program (default "Common Log Format", built in), or
+                     "auto": the format that reads the log's first lines
+                     (standard error names the one chosen)
+  --list-formats     list the known formats, each with a line of its log
   --known            also use the known attack signatures (exact vulnerable
                      paths: "Use Known Attack Signatures")
   --results FILE     write the results file (one CR LF line per alert)
@@ -556,9 +579,14 @@ int RunScan(const ScanOptions& options, FILE* out, FILE* err) {
   const std::string programDir = options.programDir.empty() ? ProgramFolder() : options.programDir;
   std::vector<std::string> formats = DiscoverProfiles(programDir);
   if (options.listFormats) {
-    std::fprintf(out, "%s\n", kCommonLogFormat);
-    for (const std::string& name : formats)
-      if (name != kCommonLogFormat) std::fprintf(out, "%s\n", name.c_str());
+    // Each format with one line of the log it reads (its profile's example=).
+    std::vector<std::string> problems;
+    for (const FormatEntry& entry : LoadFormatCatalog(programDir, &problems)) {
+      std::fprintf(out, "%s\n", entry.name.c_str());
+      if (!entry.example.empty()) std::fprintf(out, "    %s\n", entry.example.c_str());
+    }
+    std::fprintf(out, "%s\n    (picks the format that reads the log's first lines)\n", kAutoDetectOption);
+    for (const std::string& problem : problems) std::fprintf(err, "warning: %s\n", problem.c_str());
     return kNoAlerts;
   }
 
@@ -568,7 +596,23 @@ int RunScan(const ScanOptions& options, FILE* out, FILE* err) {
   request.threads = options.threads;
   request.maxLine = options.maxLine;
   request.range = options.range;
-  if (!options.format.empty()) {
+  std::vector<FormatEntry> catalog;
+  if (options.format == kAutoDetectOption) {
+    std::vector<std::string> problems;
+    catalog = LoadFormatCatalog(programDir, &problems);
+    if (!options.quiet)
+      for (const std::string& problem : problems) std::fprintf(err, "warning: %s\n", problem.c_str());
+    request.detect = [&catalog](const std::vector<std::string>& sample, std::string& name,
+                                FieldMap& positions, std::shared_ptr<const LogFormat>& reader) {
+      const std::optional<size_t> chosen = DetectFormat(catalog, sample);
+      if (!chosen) return false;
+      const FormatEntry& entry = catalog[*chosen];
+      name = entry.name;
+      positions = entry.format->positions();
+      reader = entry.format;
+      return true;
+    };
+  } else if (!options.format.empty()) {
     bool found = false;
     for (const std::string& name : formats) found = found || name == options.format;
     if (!found && options.format != kCommonLogFormat) {
@@ -583,7 +627,7 @@ int RunScan(const ScanOptions& options, FILE* out, FILE* err) {
       std::fprintf(
           err, "warning: the profile \"%s\" lies in a sub-folder of %sConf; the default positions apply\n",
           options.format.c_str(), programDir.c_str());
-    LoadProfile(programDir, options.format, request.fieldMap);
+    LoadProfile(programDir, options.format, request.fieldMap, &request.reader);
   }
 
   // Filters and allow-lists are checked before any log is read, and so are

@@ -18,7 +18,7 @@ struct ScanOptions {
   // The logs and folders named, as given ("-" for standard input); the run
   // expands folders and puts rotated sets oldest first.
   std::vector<std::string> logPaths;
-  std::string format;  // a discovered profile's name, or "" for the default
+  std::string format;  // a discovered profile's name, "auto" (detect), or "" for the default
   bool listFormats = false;
   bool known = false;       // "&Use Known Attack Signatures"
   std::string resultsPath;  // write the results file here

@@ -62,13 +62,46 @@ class ByteBuffer {
 void CheckBlock(std::string_view bytes, const LineChecker& checker, const FieldMap& map,
                 CheckedBlock& block) {
   block.lineCount = 0;
+  block.unreadable = 0;
   block.alerts.clear();
   LineSplitter splitter(bytes);
   std::string_view line;
   while (splitter.Next(line)) {
     const Verdict verdict = checker.CheckRequest(LineField(line, map.request));
-    if (verdict.Fires()) block.alerts.push_back({block.lineCount, line, verdict});
+    if (verdict.Fires()) block.alerts.push_back({block.lineCount, line, verdict, nullptr});
     ++block.lineCount;
+  }
+}
+
+void CheckBlock(std::string_view bytes, const LineChecker& checker, const LogFormat& format,
+                std::string_view fieldsAtStart, CheckedBlock& block) {
+  if (format.kind() == LogFormat::Kind::kPositions)
+    return CheckBlock(bytes, checker, format.positions(), block);
+  block.lineCount = 0;
+  block.unreadable = 0;
+  block.alerts.clear();
+  ReadContext context(format);
+  context.SetFieldsDirective(fieldsAtStart);
+  LineFields f;
+  LineSplitter splitter(bytes);
+  std::string_view line;
+  for (; splitter.Next(line); ++block.lineCount) {
+    switch (format.Read(line, f, context)) {
+      case LineKind::kDirective:
+        continue;
+      case LineKind::kUnreadable:
+        ++block.unreadable;
+        continue;
+      case LineKind::kRequest:
+        break;
+    }
+    const Verdict verdict = checker.CheckRequest(f.request);
+    if (!verdict.Fires()) continue;
+    // The fields outlive the line's reading: the alert is recorded later, on the scan's thread.
+    auto kept = std::make_shared<CheckedBlock::Fields>(CheckedBlock::Fields{
+        std::string(f.date), std::string(f.time), std::string(f.client), std::string(f.method),
+        std::string(f.request), std::string(f.version), std::string(f.status)});
+    block.alerts.push_back({block.lineCount, line, verdict, std::move(kept)});
   }
 }
 
@@ -84,11 +117,14 @@ struct CheckedLines::Pipeline : std::enable_shared_from_this<Pipeline> {
     CheckedBlock block;
     std::exception_ptr error;  // a read error after the bytes before it
     bool last = false;
+    std::string fieldsAtStart;  // W3C: the "#Fields:" line in force where the block starts
   };
 
   std::unique_ptr<LogInput> input;
   const LineChecker* checker;
   const FieldMap map;
+  const LogFormat* format = nullptr;  // nullptr: positions of map
+  std::string fieldsInForce;          // reader thread: the last "#Fields:" line read so far
   const size_t blockSize;
   std::vector<Slot> slots;
   std::mutex mutex;
@@ -186,6 +222,12 @@ struct CheckedLines::Pipeline : std::enable_shared_from_this<Pipeline> {
         slot = &slots[nextRead % slots.size()];
       }
       Fill(*slot);
+      if (format && format->Stateful()) {
+        // Directives change how later lines read: each block learns the one
+        // in force at its start, so blocks can still be read in parallel.
+        slot->fieldsAtStart = fieldsInForce;
+        if (std::string_view last = LastFieldsDirective(slot->bytes); !last.empty()) fieldsInForce = last;
+      }
       {
         std::lock_guard lock(mutex);
         if (stopping) break;
@@ -214,7 +256,10 @@ struct CheckedLines::Pipeline : std::enable_shared_from_this<Pipeline> {
         slot = &slots[nextCheck++ % slots.size()];
         slot->state = Slot::kChecking;
       }
-      CheckBlock(slot->bytes, *checker, map, slot->block);
+      if (format)
+        CheckBlock(slot->bytes, *checker, *format, slot->fieldsAtStart, slot->block);
+      else
+        CheckBlock(slot->bytes, *checker, map, slot->block);
       {
         std::lock_guard lock(mutex);
         slot->state = Slot::kChecked;
@@ -244,6 +289,14 @@ CheckedLines::CheckedLines(std::unique_ptr<LogInput> input, const LineChecker& c
                            unsigned threads, size_t blockSize) {
   threads = std::max(1u, threads);
   pipeline_ = std::make_shared<Pipeline>(std::move(input), checker, map, blockSize, threads);
+  pipeline_->Start(threads);
+}
+
+CheckedLines::CheckedLines(std::unique_ptr<LogInput> input, const LineChecker& checker,
+                           const LogFormat& format, unsigned threads, size_t blockSize) {
+  threads = std::max(1u, threads);
+  pipeline_ = std::make_shared<Pipeline>(std::move(input), checker, format.positions(), blockSize, threads);
+  if (format.kind() != LogFormat::Kind::kPositions) pipeline_->format = &format;
   pipeline_->Start(threads);
 }
 

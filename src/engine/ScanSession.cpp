@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "engine/CheckedLines.h"
+#include "engine/ClientField.h"
 #include "engine/FieldToolkit.h"
 #include "engine/LineChecks.h"
 #include "engine/LogRange.h"
@@ -30,8 +31,16 @@ constexpr size_t kAnswersPerLine = 8;
 constexpr size_t kAnswersPerPump = 256;
 
 // An ip field the format check accepts: a dotted IPv4 address by the
-// toolkit's rules, or an IPv6 address (servers log IPv6 clients as such).
-bool IsMalformedClient(std::string_view field) { return IsMalformedAddress(field) && !IsIpv6Address(field); }
+// toolkit's rules, an IPv6 address (servers log IPv6 clients as such) or a
+// host name (servers with name lookups on log those).
+bool IsMalformedClient(std::string_view field) { return !IsWellFormedClient(field); }
+
+// W3C logs open with directive lines ("#Software:", "#Fields:" ...), and a
+// server writes a fresh block of them whenever it restarts.
+bool IsDirective(std::string_view line) {
+  if (line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);  // a UTF-8 byte order mark
+  return !line.empty() && line[0] == '#';
+}
 
 // Restores the "no scan running" mark on every way out of Start.
 struct ScanningFlag {
@@ -40,19 +49,49 @@ struct ScanningFlag {
   ~ScanningFlag() { flag = false; }
 };
 
-// The first six physical lines of a log (empty when it holds five lines or
-// fewer), and the input the line loop reads.
+// The start of a log (empty when it holds five lines or fewer, unless a
+// format is to be detected), and the input the line loop reads.
 struct Sample {
-  LineList lines;
-  int64_t lineTotal = -1;  // -1: not counted (standard input)
+  std::vector<std::string> physical;  // directives included, in log order (for detection)
+  LineList lines;                     // the first six lines that are no directive
+  int64_t lineTotal = -1;             // -1: not counted (standard input)
   std::unique_ptr<LogInput> loopInput;
 };
 
-LineList SixPhysicalLines(std::unique_ptr<LogInput> input, size_t maxLine) {
-  LogReader sample(std::move(input), 1 << 16);
+// Reads physical lines up to the wanted-th that is no directive: all of
+// them go to sample.physical (for detection), the first six that are no
+// directive to sample.lines (the format check's sample).
+void ReadSample(std::unique_ptr<LogInput> input, size_t wanted, size_t maxLine, Sample& sample) {
+  LogReader reader(std::move(input), 1 << 16);
   std::vector<std::string> lines;
-  for (int i = 0; i < 6; ++i) lines.push_back(sample.ReadPhysicalLine(maxLine));
-  return LineList(std::move(lines));
+  for (size_t taken = 0; taken < wanted;) {
+    std::string line = reader.ReadPhysicalLine(maxLine);
+    if (!IsDirective(line)) {
+      if (lines.size() < 6) lines.push_back(line);
+      ++taken;
+    }
+    sample.physical.push_back(std::move(line));
+  }
+  sample.lines = LineList(std::move(lines));
+}
+
+// The client field the format check judges. At positions: that of the
+// sixth sample line. With a reader: that of the sixth line it reads as a
+// request (the directives before it applied), or of the last one when it
+// reads fewer; a server's own notices ("Proxy started.") are no requests and
+// do not count. Empty when it reads none.
+std::string ClientOfSixth(const Sample& sample, const LogFormat* reader, const FieldMap& map) {
+  if (!reader) return std::string(LineField(sample.lines[5], map.ip));
+  ReadContext context(*reader);
+  LineFields fields;
+  std::string client;
+  int read = 0;
+  for (const std::string& line : sample.physical) {
+    if (reader->Read(line, fields, context) != LineKind::kRequest) continue;
+    client = fields.client;
+    if (++read == 6) break;
+  }
+  return client;
 }
 
 // A log that can be read only once (standard input, a pipe, a terminal) is
@@ -140,45 +179,72 @@ ScanOutcome ScanSession::Run(const ScanRequest& request) {
   sink_.AlertsCleared();
 
   sink_.PhaseChanged(ScanPhase::kCounting);
-  auto finishCanceled = [this] {
+  int64_t unreadable = 0;
+  std::string formatName = request.formatName;
+  auto finishCanceled = [&] {
+    if (unreadable > 0) sink_.LinesUnreadable(unreadable, formatName);
     sink_.PhaseChanged(ScanPhase::kCanceled);
     sink_.Pump();
     return ScanOutcome::kCanceled;
   };
+  // Detection reads a longer sample than the check, and short logs too; a
+  // reader beyond positions looks past lines it cannot read.
+  const size_t wanted = request.detect || request.reader ? 20 : 6;
   Sample sample;
   if (request.range) {
     // A piece of a larger scan: the whole file's format check, then only the range's lines.
     sample.loopInput = OpenLogRange(request.logPath, *request.range);
     sink_.PhaseChanged(ScanPhase::kSampling);
-    if (HasMoreLinesThan(*LogInput::Open(request.logPath), 5))
-      sample.lines = SixPhysicalLines(LogInput::Open(request.logPath), request.maxLine);
+    const bool moreThanFive = HasMoreLinesThan(*LogInput::Open(request.logPath), 5);
+    if (moreThanFive || request.detect)
+      ReadSample(LogInput::Open(request.logPath), wanted, request.maxLine, sample);
+    if (!moreThanFive) sample.lines = LineList();
   } else if (ReadOnce(request.logPath)) {
     // One pass only: the start is kept in memory for the sample.
     auto input = LogInput::Open(request.logPath, &cancelRequested_);
     LogStart start = ReadLogStart(*input, 6, std::max(request.maxLine, kDefaultMaxLine));
     if (cancelRequested_) return finishCanceled();
-    if (start.lines >= 6) sample.lines = SixPhysicalLines(LogInput::FromMemory(start.bytes), request.maxLine);
+    if (start.lines >= 6 || (request.detect && start.lines > 0))
+      ReadSample(LogInput::FromMemory(start.bytes), wanted, request.maxLine, sample);
+    if (start.lines < 6) sample.lines = LineList();
     sample.loopInput = LogInput::FromMemory(std::move(start.bytes), std::move(input));
   } else {
     sample.lineTotal = CountWhilePumping(request.logPath, threads);
     if (cancelRequested_) return finishCanceled();
     sink_.PhaseChanged(ScanPhase::kSampling);
-    if (sample.lineTotal > 5)
-      sample.lines = SixPhysicalLines(LogInput::Open(request.logPath), request.maxLine);
+    if (sample.lineTotal > 5 || (request.detect && sample.lineTotal > 0))
+      ReadSample(LogInput::Open(request.logPath), wanted, request.maxLine, sample);
+    if (sample.lineTotal <= 5) sample.lines = LineList();
     sample.loopInput = LogInput::Open(request.logPath);
   }
   sample.loopInput = LogInput::Bounded(std::move(sample.loopInput), request.maxLine);
 
   FieldMap map = request.fieldMap;
+  std::shared_ptr<const LogFormat> reader = request.reader;
+  if (request.detect) {
+    FieldMap positions = FieldMap::CommonLogFormat();
+    std::string name;
+    std::shared_ptr<const LogFormat> found;
+    const bool detected = request.detect(sample.physical, name, positions, found);
+    map = detected ? positions : FieldMap::CommonLogFormat();
+    formatName = detected ? name : kCommonLogFormat;
+    reader = detected ? found : nullptr;
+    sink_.FormatDetected(detected ? name : std::string());
+  }
+  if (reader && reader->kind() == LogFormat::Kind::kPositions) {
+    map = reader->positions();
+    reader = nullptr;
+  }
   if (sample.lines.Count() == 6) {
-    const std::string& sixth = sample.lines[5];
-    bool isDefault = request.formatName == kCommonLogFormat;
-    if (IsMalformedClient(LineField(sixth, map.ip))) {
+    bool isDefault = formatName == kCommonLogFormat;
+    if (IsMalformedClient(ClientOfSixth(sample, reader.get(), map))) {
       map = FieldMap::CommonLogFormat();
+      reader = nullptr;
+      formatName = kCommonLogFormat;
       isDefault = true;
       sink_.FormatFellBack(kCommonLogFormat);
     }
-    if (isDefault && IsMalformedClient(LineField(sixth, map.ip))) {
+    if (isDefault && IsMalformedClient(ClientOfSixth(sample, reader.get(), map))) {
       sink_.FormatError(kFormatError);
       return ScanOutcome::kFormatError;
     }
@@ -211,7 +277,8 @@ ScanOutcome ScanSession::Run(const ScanRequest& request) {
       background = nullptr;
     }
   } forget{lookups_, background_};
-  CheckedLines lines(std::move(sample.loopInput), checker, map, threads);
+  CheckedLines lines = reader ? CheckedLines(std::move(sample.loopInput), checker, *reader, threads)
+                              : CheckedLines(std::move(sample.loopInput), checker, map, threads);
   auto whileWaiting = [this] {
     ApplyHostNames(kAnswersPerPump);
     if (sink_.PumpWhileWaiting() == SinkReply::kStop) cancelRequested_ = true;
@@ -219,9 +286,10 @@ ScanOutcome ScanSession::Run(const ScanRequest& request) {
   };
   int64_t position = 0;
   while (const CheckedBlock* block = lines.Next(whileWaiting)) {
+    unreadable += block->unreadable;
     if (prefetch || background)
       for (const CheckedBlock::Alert& a : block->alerts) {
-        std::string_view ip = LineField(a.text, map.ip);
+        std::string_view ip = a.fields ? std::string_view(a.fields->client) : LineField(a.text, map.ip);
         if (sources_.IsRegistered(ip)) continue;
         if (background)
           background->Submit(std::string(ip));
@@ -238,7 +306,7 @@ ScanOutcome ScanSession::Run(const ScanRequest& request) {
       sink_.Progress(position, maximum);
       if (cancelRequested_) return finishCanceled();
       if (alert != block->alerts.end() && alert->line == i) {
-        if (RecordAlert(alert->text, checker.Description(alert->verdict), status, map) == SinkReply::kStop)
+        if (RecordAlert(*alert, checker.Description(alert->verdict), status, map) == SinkReply::kStop)
           cancelRequested_ = true;
         ++alert;
       }
@@ -256,6 +324,7 @@ ScanOutcome ScanSession::Run(const ScanRequest& request) {
       if (cancelRequested_) return finishCanceled();
     }
   }
+  if (unreadable > 0) sink_.LinesUnreadable(unreadable, formatName);
   sink_.PhaseChanged(ScanPhase::kDone);
   return ScanOutcome::kCompleted;
 }
@@ -270,13 +339,22 @@ int64_t ScanSession::CountWhilePumping(const std::string& path, unsigned threads
   return count.get();
 }
 
-SinkReply ScanSession::RecordAlert(std::string_view line, std::string_view description, StatusLookup& status,
-                                   const FieldMap& m) {
-  std::string_view ip = LineField(line, m.ip);
-  std::string_view code = LineField(line, m.status);
-  size_t index = alerts_.Add(LineField(line, m.date), LineField(line, m.time), ip, LineField(line, m.method),
-                             LineField(line, m.request), LineField(line, m.version), description,
-                             status.Get(code), code);
+SinkReply ScanSession::RecordAlert(const CheckedBlock::Alert& alert, std::string_view description,
+                                   StatusLookup& status, const FieldMap& m) {
+  const std::string_view line = alert.text;
+  std::string_view ip;
+  size_t index;
+  if (const CheckedBlock::Fields* f = alert.fields.get()) {
+    ip = f->client;
+    index = alerts_.Add(f->date, f->time, ip, f->method, f->request, f->version, description,
+                        status.Get(f->status), f->status);
+  } else {
+    ip = LineField(line, m.ip);
+    const std::string_view code = LineField(line, m.status);
+    index = alerts_.Add(LineField(line, m.date), LineField(line, m.time), ip, LineField(line, m.method),
+                        LineField(line, m.request), LineField(line, m.version), description, status.Get(code),
+                        code);
+  }
   const SinkReply reply =
       sink_.AlertRecorded(Alert{index, lineNumber_, alerts_.Cells(index), alerts_.StatusCode(index)});
   RegisterSource(std::string(ip));

@@ -25,11 +25,14 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/AlertList.h"
 #include "engine/AsyncResolver.h"
+#include "engine/CheckedLines.h"
 #include "engine/FieldMap.h"
 #include "engine/LineRules.h"
+#include "engine/LogFormat.h"
 #include "engine/LogRange.h"
 #include "engine/SignatureStore.h"
 #include "engine/SourceRegistry.h"
@@ -37,15 +40,27 @@
 
 namespace tervane {
 
+// Picks the format of a log from its sample (its first physical lines,
+// directives included): sets name, positions and reader (nullptr for a
+// positions format) and returns true, or returns false when no format reads it.
+using FormatDetector = std::function<bool(const std::vector<std::string>& sample, std::string& name,
+                                          FieldMap& positions, std::shared_ptr<const LogFormat>& reader)>;
+
 // What one scan is asked to do. Plain values: the session copies the request
 // and never writes to it.
 struct ScanRequest {
   std::string logPath;                        // "-" for standard input; ".gz" is decompressed
   FieldMap fieldMap;                          // positions of the chosen format
   std::string formatName = kCommonLogFormat;  // its name; "Common Log Format" is the built-in one
-  bool knownPaths = false;                    // also run the known-path lookup
-  std::string programFolder;                  // "Defdoc.cfg" lives here; ends in "/"
-  unsigned threads = 0;                       // checking threads; 0: one per core
+  // The chosen format's reader when it is more than positions (a format
+  // string, JSON lines, W3C); nullptr: the positions of fieldMap.
+  std::shared_ptr<const LogFormat> reader;
+  // Set for auto-detection: replaces fieldMap, formatName and reader by what
+  // it finds in the sample (the Common Log Format when it finds nothing).
+  FormatDetector detect;
+  bool knownPaths = false;           // also run the known-path lookup
+  std::string programFolder;         // "Defdoc.cfg" lives here; ends in "/"
+  unsigned threads = 0;              // checking threads; 0: one per core
   size_t maxLine = kDefaultMaxLine;  // bytes of a line that are kept and checked; the rest is skipped
   // Only the lines that start in this byte range of a plain file (see
   // engine/LogRange.h). The format check still samples the file's start, as
@@ -131,6 +146,12 @@ class ScanSink {
   // with the Common Log Format positions (named by name); a front end that
   // keeps the format choice should keep these positions too.
   virtual void FormatFellBack(const std::string& /*name*/) {}
+  // Auto-detection chose a format (name), or found none (empty name: the
+  // scan runs as Common Log Format).
+  virtual void FormatDetected(const std::string& /*name*/) {}
+  // After the last line: count lines could not be read with the format
+  // (name) and were not checked. Not called when every line was read.
+  virtual void LinesUnreadable(int64_t /*count*/, const std::string& /*name*/) {}
   // The sample line fits no positions: "Error: Incorrect Log File Format.".
   // Start() returns kFormatError right after.
   virtual void FormatError(const std::string& /*message*/) {}
@@ -181,8 +202,8 @@ class ScanSession {
  private:
   ScanOutcome Run(const ScanRequest& request);
   int64_t CountWhilePumping(const std::string& path, unsigned threads);
-  SinkReply RecordAlert(std::string_view line, std::string_view description, struct StatusLookup& status,
-                        const FieldMap& map);
+  SinkReply RecordAlert(const CheckedBlock::Alert& alert, std::string_view description,
+                        struct StatusLookup& status, const FieldMap& map);
   void RegisterSource(const std::string& address);
   // Enters at most `most` of the answers that have come.
   void ApplyHostNames(size_t most);

@@ -83,28 +83,18 @@ std::optional<std::string> FindProfileFile(const std::string& programDir, const 
   return confDir + *best;
 }
 
-void LoadProfile(const std::string& programDir, const std::string& entryText, FieldMap& fieldMap) {
+void LoadProfile(const std::string& programDir, const std::string& entryText, FieldMap& fieldMap,
+                 std::shared_ptr<const LogFormat>* format) {
   const std::optional<std::string> path = FindProfileFile(programDir, entryText);
   if (!path) return;
   LineList profileLines;
   profileLines.LoadFromFile(*path);
-  // Each position is stored before the next key is read, so a faulty value
-  // leaves the earlier positions updated. A field number outside 1 to 255
-  // would silently pick another field (only its low 8 bits count): refused.
-  auto position = [&](const char* key) {
-    const std::string text = profileLines.Value(key);
-    const int32_t value = StrToInt(text);
-    if (value < 1 || value > 255)
-      throw Error(*path + ": " + key + "=" + text + " is not a field number from 1 to 255");
-    return value;
-  };
-  fieldMap.date = position("date");
-  fieldMap.time = position("time");
-  fieldMap.ip = position("ip");
-  fieldMap.method = position("method");
-  fieldMap.request = position("request");
-  fieldMap.version = position("version");
-  fieldMap.status = position("status");
+  if (format) *format = nullptr;
+  const bool named = !profileLines.Value("format").empty() || !profileLines.Value("json").empty() ||
+                     !profileLines.Value("w3c").empty();
+  if (!named) ReadProfilePositions(profileLines, fieldMap, *path);
+  if (format && LogFormat::IsRich(profileLines))
+    *format = std::make_shared<const LogFormat>(LogFormat::FromProfile(profileLines, *path));
 }
 
 }  // namespace tervane

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/FieldMap.h"
+#include "engine/LogFormat.h"
 #include "engine/Text.h"
 
 namespace tervane {
@@ -56,6 +57,12 @@ std::optional<std::string> FindProfileFile(const std::string& programDir, const 
 //   value"): the positions before it keep their new values, it and those
 //   after it keep their old ones. A number outside 1 to 255 fails the same
 //   way with "<path>: <key>=<value> is not a field number from 1 to 255".
-void LoadProfile(const std::string& programDir, const std::string& entryText, FieldMap& fieldMap);
+// - A profile that names its format (a format=, json= or w3c= key) has no
+//   positions: fieldMap is left as it is.
+// When format is given and the file was read, it receives the profile's
+// reader (LogFormat::FromProfile), or nullptr for a positions-only profile;
+// its compile errors are thrown after the positions are stored.
+void LoadProfile(const std::string& programDir, const std::string& entryText, FieldMap& fieldMap,
+                 std::shared_ptr<const LogFormat>* format = nullptr);
 
 }  // namespace tervane

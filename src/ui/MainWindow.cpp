@@ -24,6 +24,7 @@
 #include <ctime>
 #include <exception>
 
+#include "profiles/FormatCatalog.h"
 #include "profiles/FormatProfiles.h"
 #include "report/ScanAlerts.h"
 #include "ui/AnalysisWindow.h"
@@ -272,6 +273,9 @@ void MainWindow::CreateStatusBar() {
   statusPanels_[0]->setFixedWidth(150);
   bar->addWidget(statusPanels_[0]);
   bar->addWidget(statusPanels_[1], 1);
+  // What the scan did about the log's format: detection, fall-back, unreadable lines.
+  formatPanel_ = Named(new QLabel, "FormatPanel");
+  bar->addWidget(formatPanel_);
 }
 
 void MainWindow::FormCreate() {
@@ -281,6 +285,7 @@ void MainWindow::FormCreate() {
   ComboBox1->setEditText(Latin(kCommonLogFormat));
   for (const std::string& name : DiscoverProfiles(programDir_, [] { QCoreApplication::processEvents(); }))
     ComboBox1->addItem(Local(name));
+  ComboBox1->addItem(Latin(kAutoDetect));
   // Filling the list selects its first entry; the text stays the default's.
   ComboBox1->setCurrentIndex(-1);
   ComboBox1->setEditText(Latin(kCommonLogFormat));
@@ -365,6 +370,22 @@ void MainWindow::Button1Click() {
     request.logPath = QFile::encodeName(logFileName_).toStdString();
     request.fieldMap = fieldMap_;
     request.formatName = formatName_;
+    request.reader = reader_;
+    formatPanel_->clear();
+    std::vector<FormatEntry> catalog;
+    if (formatName_ == kAutoDetect) {
+      catalog = LoadFormatCatalog(programDir_);
+      request.formatName = kCommonLogFormat;
+      request.detect = [&catalog](const std::vector<std::string>& sample, std::string& name,
+                                  FieldMap& positions, std::shared_ptr<const LogFormat>& reader) {
+        const std::optional<size_t> chosen = DetectFormat(catalog, sample);
+        if (!chosen) return false;
+        name = catalog[*chosen].name;
+        positions = catalog[*chosen].format->positions();
+        reader = catalog[*chosen].format;
+        return true;
+      };
+    }
     request.knownPaths = usevdb->isChecked();
     request.programFolder = programDir_;
     request.threads = threads_;
@@ -399,8 +420,12 @@ void MainWindow::ComboBox1Change() {
                                 : std::string();
   formatName_ = entry;
   logfmt->setText(Local(entry));
+  if (entry == kAutoDetect) {
+    reader_ = nullptr;
+    return;
+  }
   try {
-    LoadProfile(programDir_, entry, fieldMap_);
+    LoadProfile(programDir_, entry, fieldMap_, &reader_);
   } catch (const std::exception& e) {
     ShowError(e.what());
   }
@@ -522,8 +547,20 @@ void MainWindow::FormatError(const std::string& message) {
   SetStatusText(1, PhaseText(ScanPhase::kCanceled));
 }
 
+void MainWindow::FormatDetected(const std::string& name) {
+  formatPanel_->setText(name.empty() ? Latin(kFormatNotDetected) : Latin(kFormatDetected) + Local(name));
+}
+
+void MainWindow::LinesUnreadable(int64_t count, const std::string& name) {
+  QString text = formatPanel_->text();
+  if (!text.isEmpty()) text += "; ";
+  formatPanel_->setText(text + Latin(kLinesUnreadable).arg(count).arg(Local(name)));
+}
+
 void MainWindow::FormatFellBack(const std::string& name) {
+  formatPanel_->setText(Latin(kFormatDoesNotFit).arg(Local(formatName_), Local(name)));
   formatName_ = name;
+  reader_ = nullptr;
   fieldMap_ = FieldMap::CommonLogFormat();
   const QSignalBlocker block(ComboBox1);
   ComboBox1->setEditText(Local(name));

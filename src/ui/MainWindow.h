@@ -133,6 +133,8 @@ class MainWindow : public QMainWindow, private ScanSink {
   void OpenHostNameCache();
   void SaveHostNameCache();
   void FormatFellBack(const std::string& name) override;
+  void FormatDetected(const std::string& name) override;
+  void LinesUnreadable(int64_t count, const std::string& name) override;
   void FormatError(const std::string& message) override;
 
   std::string programDir_;
@@ -140,6 +142,7 @@ class MainWindow : public QMainWindow, private ScanSink {
   ScanSession session_;
   std::string formatName_ = kCommonLogFormat;
   FieldMap fieldMap_;
+  std::shared_ptr<const LogFormat> reader_;  // the chosen profile's reader beyond positions
   unsigned threads_ = 0;
   std::optional<LookupSettings> lookupSettings_;
   HostNameCache hostNames_;
@@ -185,6 +188,7 @@ class MainWindow : public QMainWindow, private ScanSink {
   QPushButton* Button2 = nullptr;
   QWidget* Panel1 = nullptr;
   QLabel* statusPanels_[2] = {nullptr, nullptr};
+  QLabel* formatPanel_ = nullptr;
 };
 
 }  // namespace tervane::ui

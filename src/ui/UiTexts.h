@@ -24,6 +24,11 @@ inline constexpr char kStart[] = "&Start";
 inline constexpr char kStop[] = "St&op";
 inline constexpr char kInitialCounter[] = "Attemped Attacks: 0";
 inline constexpr char kReadyToScan[] = "Ready to scan.";
+// The format panel of the status bar: detection, fall-back, unreadable lines.
+inline constexpr char kFormatDetected[] = "Format detected: ";
+inline constexpr char kFormatNotDetected[] = "Format not detected: Common Log Format";
+inline constexpr char kFormatDoesNotFit[] = "The log does not fit %1: %2";
+inline constexpr char kLinesUnreadable[] = "%1 line(s) unreadable as %2, not checked";
 inline constexpr char kQuitQuestion[] = "Are you sure you wish to quit Tervane?";
 
 // Report columns: header and width in pixels.

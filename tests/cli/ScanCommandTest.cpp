@@ -91,14 +91,19 @@ TEST_F(ScanCommandTest, JsonAndStandardInputAndGzip) {
 
 TEST_F(ScanCommandTest, FormatsAreChosenByName) {
   std::string lines;
-  for (int i = 0; i < 6; ++i) lines += "www.example.org " + Clf("192.0.2.9", "/<") + "\n";
+  // vhost_combined writes "%v:%p": a host name with a port is no client.
+  for (int i = 0; i < 6; ++i) lines += "www.example.org:80 " + Clf("192.0.2.9", "/<") + "\n";
   std::string log = program.Write("vhost.log", lines);
   auto r = RunProgram("tervane-scan", Args({"--format", "Vhost", log}));
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_NE(r.out.find("- 192.0.2.9 -"), std::string::npos);
 
   auto list = RunProgram("tervane-scan", Args({"--list-formats"}));
-  EXPECT_EQ(list.out, "Common Log Format\nVhost\n");
+  EXPECT_EQ(list.out,
+            "Common Log Format\n"
+            "    127.0.0.1 - frank [10/Oct/2000:13:55:36 -0700] \"GET /apache_pb.gif HTTP/1.0\" 200 2326\n"
+            "Vhost\n"
+            "auto\n    (picks the format that reads the log's first lines)\n");
 
   auto unknown = RunProgram("tervane-scan", Args({"--format", "Nope", log}));
   EXPECT_EQ(unknown.status, 2);

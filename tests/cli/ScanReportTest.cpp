@@ -44,8 +44,7 @@ TEST_F(ScanReportTest, ARotatedSetIsReadOldestFirstWithEachAlertsFile) {
                                             program.File("s.txt"), logs}));
   EXPECT_EQ(r.status, 1) << r.err;
   std::vector<std::string> files;
-  for (size_t at = r.out.find("\"log\": \""); at != std::string::npos;
-       at = r.out.find("\"log\": \"", at + 1))
+  for (size_t at = r.out.find("\"log\": \""); at != std::string::npos; at = r.out.find("\"log\": \"", at + 1))
     files.push_back(r.out.substr(at + 8, r.out.find('"', at + 8) - at - 8));
   EXPECT_EQ(files, (std::vector<std::string>{logs + "/access.log.2.gz", logs + "/access.log.1",
                                              logs + "/access.log.1", logs + "/access.log"}));
@@ -128,10 +127,15 @@ TEST_F(ScanReportTest, SummaryCsvAndHtml) {
   EXPECT_NE(html.find("\"rows\":{\"n\":4"), std::string::npos);
   EXPECT_NE(html.find("data-report-ready"), std::string::npos);
 
-  // An output that cannot be written is an error; nothing half-written stays.
+  // An output that cannot be written is refused before any log is read.
   auto bad = RunProgram("tervane-scan", Args({"--csv", program.File("none/a.csv"), logs}));
   EXPECT_EQ(bad.status, 2);
-  EXPECT_NE(bad.err.find("Cannot create file " + program.File("none/a.csv")), std::string::npos) << bad.err;
+  EXPECT_NE(bad.err.find("--csv " + program.File("none/a.csv") + ": no folder"), std::string::npos)
+      << bad.err;
+  EXPECT_EQ(bad.out, "");
+  auto self = RunProgram("tervane-scan", Args({"--html", logs + "/access.log.1", logs}));
+  EXPECT_EQ(self.status, 2);
+  EXPECT_NE(self.err.find("is the log itself"), std::string::npos) << self.err;
 }
 
 }  // namespace

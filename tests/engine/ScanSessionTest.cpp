@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 
+#include "engine/LogFormat.h"
 #include "engine/ScanSession.h"
 #include "support/DnsServer.h"
 #include "support/FakeScan.h"
@@ -136,13 +137,121 @@ TEST_F(ScanSessionTest, Ipv6ClientsPassTheFormatCheck) {
 }
 
 TEST_F(ScanSessionTest, FormatErrorEndsTheScanBeforeAnyCheck) {
-  EXPECT_EQ(Scan(Lines(7, "host.example - - [d t] \"GET /<x HTTP/1.0\" 200 1")), ScanOutcome::kFormatError);
+  // One label is no host name ("host.example" would pass).
+  EXPECT_EQ(Scan(Lines(7, "localhost - - [d t] \"GET /<x HTTP/1.0\" 200 1")), ScanOutcome::kFormatError);
   EXPECT_EQ(sink.formatErrors, std::vector<std::string>{"Error: Incorrect Log File Format."});
   // Nothing after the format check: no "Analyzing log...", no line read.
   EXPECT_EQ(sink.status.back(), "Initializing... (Please wait... This can take some minutes)");
   EXPECT_EQ(sink.position, 0);
   EXPECT_EQ(session.Alerts().Count(), 0u);
   EXPECT_FALSE(session.Scanning());
+}
+
+TEST_F(ScanSessionTest, HostNamesPassTheFormatCheck) {
+  for (const char* client : {"crawl-66-249-66-1.googlebot.com", "host.example", "a1.b2.example"}) {
+    SCOPED_TRACE(client);
+    EXPECT_EQ(Scan(Lines(6, Clf(client, "/<"))), ScanOutcome::kCompleted);
+    EXPECT_EQ(session.Alerts().Count(), 6u);
+  }
+  for (const char* client : {"localhost", "1.2.3.999", "a..b", "host_1.example", "www.example.org:80"}) {
+    SCOPED_TRACE(client);
+    EXPECT_EQ(Scan(Lines(6, Clf(client, "/<"))), ScanOutcome::kFormatError);
+  }
+}
+
+// IIS writes a fresh directive block whenever its worker restarts: the
+// sample's sixth line is the sixth that is no directive.
+TEST_F(ScanSessionTest, TheSampleSkipsDirectiveLines) {
+  const std::string directives = "#Software: Microsoft Internet Information Services 10.0\n#Version: 1.0\n";
+  EXPECT_EQ(
+      Scan(directives + Lines(3, Clf("192.0.2.1", "/<")) + directives + Lines(3, Clf("192.0.2.1", "/<"))),
+      ScanOutcome::kCompleted);
+  EXPECT_EQ(session.Alerts().Count(), 6u);
+}
+
+// A W3C log whose #Fields line changes in mid-file, scanned in blocks much
+// smaller than the log on several threads: every block reads its lines with
+// the layout in force where it starts, and the report shows the query joined
+// to the request.
+TEST_F(ScanSessionTest, W3cLayoutsChangeInMidFileAcrossBlocks) {
+  LineList profile(std::vector<std::string>{"w3c=yes"});
+  request.reader = std::make_shared<const LogFormat>(LogFormat::FromProfile(profile));
+  request.formatName = "IIS";
+  request.threads = 2;
+  std::string log;
+  for (int part = 0; part < 40; ++part) {
+    if (part % 2 == 0) {
+      log += "#Fields: date time c-ip cs-method cs-uri-stem cs-uri-query sc-status\n";
+      for (int i = 0; i < 300; ++i)
+        log += "2024-01-01 00:00:0" + std::to_string(i % 10) + " 192.0.2.1 GET /a q=1 200\n";
+      log += "2024-01-01 00:00:00 192.0.2.1 GET /a x=<b> 200\n";
+    } else {
+      log += "#Fields: date time s-sitename cs-method cs-uri-stem cs-uri-query c-ip sc-status\n";
+      for (int i = 0; i < 300; ++i) log += "2024-01-02 00:00:01 W3SVC1 GET /b - 192.0.2.1 404\n";
+      log += "2024-01-02 00:00:01 W3SVC1 GET /b x=<c> 198.51.100.7 404\n";
+    }
+  }
+  ASSERT_EQ(Scan(log), ScanOutcome::kCompleted);
+  ASSERT_EQ(sink.alerts.size(), 40u);
+  EXPECT_EQ(sink.alerts[0],
+            "2024-01-01 00:00:00 - 192.0.2.1 - GET /a?x=<b>  - Cross_Site_Scripting_Attack - 200 OK");
+  EXPECT_EQ(
+      sink.alerts[1],
+      "2024-01-02 00:00:01 - 198.51.100.7 - GET /b?x=<c>  - Cross_Site_Scripting_Attack - 404 Not Found");
+  EXPECT_EQ(sink.alerts[39], sink.alerts[1]);
+  EXPECT_TRUE(sink.unreadable.empty());
+}
+
+TEST_F(ScanSessionTest, UnreadableLinesAreCountedOnceAtTheEnd) {
+  LineList profile(std::vector<std::string>{R"(format=%h %l %u %t "%r" %>s %b)"});
+  request.reader = std::make_shared<const LogFormat>(LogFormat::FromProfile(profile));
+  request.formatName = "Apache Common";
+  const std::string good = Clf("192.0.2.1", "/a b/<x>");
+  ASSERT_EQ(Scan(Lines(6, good) + "garbage\n" + good + "\n{\"json\": 1}\n"), ScanOutcome::kCompleted);
+  EXPECT_EQ(session.Alerts().Count(), 7u);
+  EXPECT_EQ(sink.unreadable, (std::vector<std::pair<int64_t, std::string>>{{2, "Apache Common"}}));
+  EXPECT_EQ(sink.position, 9);  // unreadable lines still count as lines
+}
+
+// HAProxy's log opens with its own notices: the format check judges the
+// sixth line the reader reads as a request.
+TEST_F(ScanSessionTest, TheFormatCheckOfAReaderLooksPastLinesItCannotRead) {
+  LineList profile(std::vector<std::string>{"format=%ci:%cp %ST %{+Q}r", "dialect=haproxy", "prefix=syslog"});
+  request.reader = std::make_shared<const LogFormat>(LogFormat::FromProfile(profile));
+  request.formatName = "HAProxy";
+  const std::string notices = Lines(8, "Feb  6 12:00:00 lb haproxy[1]: Proxy http-in started.");
+  const std::string requests =
+      Lines(6, R"(Feb  6 12:00:01 lb haproxy[1]: 192.0.2.1:40000 404 "GET /<x> HTTP/1.1")");
+  ASSERT_EQ(Scan(notices + requests), ScanOutcome::kCompleted);
+  EXPECT_EQ(session.Alerts().Count(), 6u);
+  EXPECT_TRUE(sink.fellBackTo.empty());
+  EXPECT_EQ(sink.unreadable, (std::vector<std::pair<int64_t, std::string>>{{8, "HAProxy"}}));
+
+  // Nothing it can read: the default format, which fits no line either.
+  EXPECT_EQ(Scan(notices), ScanOutcome::kFormatError);
+  EXPECT_EQ(sink.fellBackTo, "Common Log Format");
+}
+
+TEST_F(ScanSessionTest, DetectionPicksTheFormatOrFallsBackToTheDefault) {
+  std::vector<std::string> seen;
+  request.detect = [&](const std::vector<std::string>& sample, std::string& name, FieldMap& positions,
+                       std::shared_ptr<const LogFormat>& reader) {
+    seen = sample;
+    if (sample.front()[0] != '{') return false;
+    name = "JSON";
+    LineList profile(std::vector<std::string>{"json=yes", "ip=c", "request=r", "status=s"});
+    reader = std::make_shared<const LogFormat>(LogFormat::FromProfile(profile));
+    positions = FieldMap{};
+    return true;
+  };
+  ASSERT_EQ(Scan(Lines(3, R"({"c":"192.0.2.1","r":"/<x>","s":200})")), ScanOutcome::kCompleted);
+  EXPECT_EQ(seen.size(), 20u);  // a short log is sampled too; past its end the lines are empty
+  EXPECT_EQ(sink.detected, std::vector<std::string>{"JSON"});
+  EXPECT_EQ(session.Alerts().Count(), 3u);
+
+  ASSERT_EQ(Scan(Lines(6, Clf("192.0.2.1", "/<"))), ScanOutcome::kCompleted);
+  EXPECT_EQ(sink.detected.back(), "");
+  EXPECT_EQ(session.Alerts().Count(), 6u);
 }
 
 TEST_F(ScanSessionTest, TheSampleReadsPhysicalLines) {
@@ -153,7 +262,7 @@ TEST_F(ScanSessionTest, TheSampleReadsPhysicalLines) {
 
 TEST_F(ScanSessionTest, StandardInputIsSampledFromItsStart) {
   // No count pass on standard input: the sample comes from the bytes kept in memory.
-  const std::string bytes = "\n\n" + Lines(7, "host.example - - [d t] \"GET /<x HTTP/1.0\" 200 1");
+  const std::string bytes = "\n\n" + Lines(7, "localhost - - [d t] \"GET /<x HTTP/1.0\" 200 1");
   request.logPath = "-";
   FILE* saved = fdopen(dup(0), "r");
   ASSERT_TRUE(freopen(dir.Write("stdin.log", bytes).c_str(), "r", stdin));

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/FieldToolkit.h"
+#include "engine/LogFormat.h"
 #include "profiles/FormatProfiles.h"
 #include "support/TempDir.h"
 
@@ -220,40 +221,6 @@ const std::map<std::string, ShippedProfile>& ShippedProfiles() {
        {R"~(203.0.113.7 - frank [10/Oct/2026:13:55:36 -0700] "GET /apache_pb.gif HTTP/1.0" 200 2326 )~"
         R"~("http://www.example.com/start.html" "Mozilla/5.0 (X11; Linux x86_64)")~",
         "[10/Oct/2026:13:55:36", "-0700]", "203.0.113.7", "\"GET", "/apache_pb.gif", "HTTP/1.0\"", "200"}},
-      {"Nginx Default",
-       {R"~(203.0.113.7 - - [10/Oct/2026:13:55:36 +0000] "POST /login?next=%2F HTTP/1.1" 302 154 "-" )~"
-        R"~("Mozilla/5.0 (X11; Linux x86_64; rv:128.0) Gecko/20100101 Firefox/128.0")~",
-        "[10/Oct/2026:13:55:36", "+0000]", "203.0.113.7", "\"POST", "/login?next=%2F", "HTTP/1.1\"", "302"}},
-      {"Lighttpd Default",
-       {R"~(203.0.113.7 www.example.com - [10/Oct/2026:13:55:36 +0000] "GET /index.html HTTP/1.1" 200 4096 "-" )~"
-        R"~("Wget/1.21.4")~",
-        "[10/Oct/2026:13:55:36", "+0000]", "203.0.113.7", "\"GET", "/index.html", "HTTP/1.1\"", "200"}},
-      {"Traefik Common",
-       {R"~(203.0.113.7 - - [10/Oct/2026:13:55:36 +0000] "GET /api/health HTTP/2.0" 200 2 "-" "kube-probe/1.29" )~"
-        R"~(42 "api@kubernetes" "http://10.42.0.15:8080" 3ms)~",
-        "[10/Oct/2026:13:55:36", "+0000]", "203.0.113.7", "\"GET", "/api/health", "HTTP/2.0\"", "200"}},
-      {"Apache vhost_combined",
-       {R"~(www.example.com:443 203.0.113.7 - - [10/Oct/2026:13:55:36 +0000] "GET /wp-login.php HTTP/1.1" 404 )~"
-        R"~(196 "-" "curl/8.5.0")~",
-        "[10/Oct/2026:13:55:36", "+0000]", "203.0.113.7", "\"GET", "/wp-login.php", "HTTP/1.1\"", "404"}},
-      {"IIS W3C Extended",
-       {"2026-10-10 13:55:36 192.0.2.10 GET /default.aspx id=7 443 - 203.0.113.7 "
-        "Mozilla/5.0+(Windows+NT+10.0;+Win64;+x64) https://www.example.com/ 200 0 0 15",
-        "2026-10-10", "13:55:36", "203.0.113.7", "GET", "/default.aspx", "id=7", "200"}},
-      {"IIS W3C Extended (IIS 7 to 8)",
-       {"2026-10-10 13:55:36 192.0.2.10 GET /scripts/..%c1%1c../winnt/system32/cmd.exe /c+dir 80 - "
-        "203.0.113.7 "
-        "Mozilla/4.0+(compatible;+MSIE+6.0) 404 0 2 31",
-        "2026-10-10", "13:55:36", "203.0.113.7", "GET", "/scripts/..%c1%1c../winnt/system32/cmd.exe",
-        "/c+dir", "404"}},
-      {"Amazon S3 Server Access",
-       {"79a59df900b949e55d96a1e698fbacedfd6e09d98eacf8f8d5218e7cd47ef2be amzn-s3-demo-bucket "
-        "[06/Feb/2026:00:00:38 +0000] 203.0.113.7 arn:aws:iam::123456789012:user/alice 3E57427F3EXAMPLE "
-        R"~(REST.GET.VERSIONING - "GET /amzn-s3-demo-bucket?versioning HTTP/1.1" 200 - 113 - 7 - "-" "S3Console/0.4" )~"
-        "- s9lzHYrFp76ZVxRcpX9+5cjAnEH2ROuNkd2BHfIa6UkFVdtjf5mKR3/eTPFvsiP/XV/VLi31234= SigV4 "
-        "ECDHE-RSA-AES128-GCM-SHA256 AuthHeader amzn-s3-demo-bucket.s3.us-west-1.amazonaws.com TLSV1.2 - -",
-        "[06/Feb/2026:00:00:38", "+0000]", "203.0.113.7", "\"GET", "/amzn-s3-demo-bucket?versioning",
-        "HTTP/1.1\"", "200"}},
   };
   return profiles;
 }
@@ -261,8 +228,14 @@ const std::map<std::string, ShippedProfile>& ShippedProfiles() {
 TEST(ShippedProfiles, EachPicksTheSevenFieldsOfItsFormat) {
   const std::string dataDir = std::string(TERVANE_SOURCE_DIR) + "/data/";
   std::vector<std::string> shipped;
-  for (const auto& entry : fs::directory_iterator(dataDir + "Conf"))
+  // Profiles with a format string, JSON keys or W3C layouts are read by
+  // LogFormat; ShippedFormatsTest holds their lines.
+  for (const auto& entry : fs::directory_iterator(dataDir + "Conf")) {
+    LineList content;
+    content.LoadFromFile(entry.path().string());
+    if (LogFormat::IsRich(content)) continue;
     if (auto name = ProfileNameFromPath(entry.path().string(), "*.fmt")) shipped.push_back(*name);
+  }
   std::sort(shipped.begin(), shipped.end());
   std::vector<std::string> described;
   for (const auto& [name, profile] : ShippedProfiles()) described.push_back(name);

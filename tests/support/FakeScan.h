@@ -23,6 +23,8 @@ class RecordingSink : public ScanSink {
   std::vector<std::string> sources;  // the sources list as the sink rebuilds it
   std::vector<std::string> formatErrors;
   std::string fellBackTo;
+  std::vector<std::string> detected;                        // FormatDetected names
+  std::vector<std::pair<int64_t, std::string>> unreadable;  // LinesUnreadable calls
   int64_t position = -1, maximum = -2;
   int alertsCleared = 0;
   // Pumps between lines (not those while waiting for input, whose number
@@ -56,6 +58,10 @@ class RecordingSink : public ScanSink {
     alerts.push_back(ResultLine(alert.cells));
     alertLines.push_back(alert.lineNumber);
     return SinkReply::kContinue;
+  }
+  void FormatDetected(const std::string& name) override { detected.push_back(name); }
+  void LinesUnreadable(int64_t count, const std::string& name) override {
+    unreadable.emplace_back(count, name);
   }
   void SourcesCleared() override { sources.clear(); }
   void SourceAdded(size_t position, const std::string& entry) override {

@@ -80,6 +80,7 @@ class MainWindowTest : public QObject {
   void errorsAreShownInTheErrorBox();
   void profileChoiceLoadsThePositions();
   void fallbackToTheDefaultFormatShowsInTheChoice();
+  void autoDetectPicksTheFormatAndSaysWhich();
   void sortTogglesAcrossColumns();
   void sortDuringScanKeepsNewRowsAtTheEnd();
   void saveResultsWritesAlertOrder();
@@ -291,9 +292,10 @@ void MainWindowTest::profileChoiceLoadsThePositions() {
       Profiles{{"Shifted", "date=5\r\ntime=6\r\nip=2\r\nmethod=7\r\nrequest=8\r\nversion=9\r\nstatus=10\r\n"},
                {"sub/Empty", "ip=3\r\n"}});
   auto* box = t.Find<QComboBox>("ComboBox1");
-  QCOMPARE(box->count(), 2);
+  QCOMPARE(box->count(), 3);
   QCOMPARE(box->itemText(0), QString("Shifted"));
   QCOMPARE(box->itemText(1), QString("Empty"));
+  QCOMPARE(box->itemText(2), QString("Auto-detect"));
 
   box->setFocus();
   QTest::keyClick(box, Qt::Key_Down);
@@ -320,7 +322,7 @@ void MainWindowTest::profileChoiceLoadsThePositions() {
   QTest::keyClicks(box->lineEdit(), "Shifted");
   QCOMPARE(form1.FormatName(), std::string());
   QCOMPARE(form1.FieldPositions().ip, 2);
-  QCOMPARE(box->count(), 2);
+  QCOMPARE(box->count(), 3);  // the profiles and "Auto-detect"
 }
 
 void MainWindowTest::fallbackToTheDefaultFormatShowsInTheChoice() {
@@ -336,6 +338,27 @@ void MainWindowTest::fallbackToTheDefaultFormatShowsInTheChoice() {
   QCOMPARE(t.Text("logfmt"), QString("Common Log Format"));
   QCOMPARE(t.Form1().FieldPositions().ip, 1);
   QCOMPARE(t.Form1().Report().rowCount(), 3);
+  QVERIFY(t.dialogs.boxes.empty());
+}
+
+void MainWindowTest::autoDetectPicksTheFormatAndSaysWhich() {
+  TestProgram t(Profiles{{"Jsonish", "json=yes\nip=c\nrequest=r\nstatus=s\n"}});
+  auto* box = t.Find<QComboBox>("ComboBox1");
+  box->setFocus();
+  QTest::keyClick(box, Qt::Key_Down);
+  QTest::keyClick(box, Qt::Key_Down);
+  QCOMPARE(box->currentText(), QString("Auto-detect"));
+  std::string log;
+  for (int i = 0; i < 6; ++i)
+    log += R"({"c":"10.0.0.7","r":"/)" + std::to_string(i) + R"(/cmd.exe","s":200})" + "\n";
+  log += "a line of no format\n";
+  t.OpenLog("access.log", log);
+  t.Click("Button1");
+  QCOMPARE(t.Form1().Report().rowCount(), 6);
+  QCOMPARE(t.Column(1).front(), QString("10.0.0.7"));
+  QCOMPARE(t.Text("FormatPanel"),
+           QString("Format detected: Jsonish; 1 line(s) unreadable as Jsonish, not checked"));
+  QCOMPARE(box->currentText(), QString("Auto-detect"));  // the next scan detects again
   QVERIFY(t.dialogs.boxes.empty());
 }
 
