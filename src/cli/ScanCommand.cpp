@@ -21,7 +21,6 @@
 #include "cli/PieceFile.h"
 #include "engine/AsyncResolver.h"
 #include "engine/HostNameCache.h"
-#include "engine/PrefetchResolver.h"
 #include "engine/ProgramFolder.h"
 #include "engine/ScanSession.h"
 #include "engine/Text.h"
@@ -85,8 +84,6 @@ class ConsoleSink : public ScanSink {
 
   // The system's message for a failed write of the results, or empty.
   const std::string& WriteError() const { return writeError_; }
-  // JSON objects name this log (merged runs over several logs).
-  void SetJsonLog(std::string log) { jsonLog_ = std::move(log); }
 
   SinkReply Pump() override {
     return interruptSignal.load(std::memory_order_relaxed) != 0 || !writeError_.empty()
@@ -344,6 +341,48 @@ void CheckOutputs(const ScanOptions& options, const std::vector<std::string>& lo
     }
 }
 
+// The reverse lookups the options ask for: in the background (c-ares), with
+// the host-name cache when one is named. Construction loads the cache.
+class Lookups {
+ public:
+  Lookups(const ScanOptions& options, FILE* err)
+      : options_(options),
+        err_(err),
+        cache_(static_cast<int64_t>(std::llround(options.dnsCacheDays * 86400))),
+        cached_(options.resolve && !options.dnsCache.empty()) {
+    dns_.server = options.dnsServer;
+    dns_.timeout = std::chrono::milliseconds(std::llround(options.dnsTimeout * 1000));
+    dns_.retries = options.dnsRetries;
+    if (!cached_) return;
+    const size_t damaged = cache_.Load(options.dnsCache, std::time(nullptr));
+    if (damaged && !options.quiet)
+      std::fprintf(err, "warning: %zu damaged line(s) of %s ignored\n", damaged, options.dnsCache.c_str());
+  }
+
+  // The lookups of one scan. Throws Error when they cannot start.
+  std::unique_ptr<HostNameLookups> Make() {
+    return std::make_unique<AsyncResolver>(dns_, cached_ ? &cache_ : nullptr);
+  }
+
+  // What was learnt is kept even when the scan was stopped; a cache that
+  // cannot be written costs the next scan time, not this one's results.
+  void SaveCache() {
+    if (!cached_) return;
+    try {
+      cache_.Save(options_.dnsCache, std::time(nullptr));
+    } catch (const Error& e) {
+      std::fprintf(err_, "warning: host-name cache not saved: %s\n", e.what());
+    }
+  }
+
+ private:
+  const ScanOptions& options_;
+  FILE* err_;
+  DnsSettings dns_;
+  HostNameCache cache_;
+  const bool cached_;
+};
+
 }  // namespace
 
 void RequestInterrupt() { interruptSignal.store(SIGINT); }
@@ -410,9 +449,12 @@ Pieces of a scan (tervane-cluster runs these on many machines):
                      write what the scan found to the piece file FILE (written
                      whole or not at all) instead of printing the alerts
   --merge LIST       scan nothing: put together the piece files listed in LIST
-                     (one path a line, in log order) into the outputs one scan
-                     of their logs gives: result lines or --json, --results,
+                     (one path a line, in log order, optionally followed by a
+                     tab and the log's name to show) into the outputs one run
+                     over their logs gives: result lines or --json, --results,
                      --sources (each address looked up once), exit status
+  --list-logs        print the logs the LOG arguments stand for (folders
+                     expanded, rotated sets oldest first) and exit
 
 Standard error carries the status texts ("Analyzing log...", "Completed."),
 a progress line when it is a terminal, and error messages.
@@ -503,6 +545,8 @@ ScanOptions ParseScanOptions(const std::vector<std::string>& args) {
       options.range = ParseRange(value(i, a));
     } else if (a == "--piece-output") {
       options.pieceOutput = value(i, a);
+    } else if (a == "--list-logs") {
+      options.listLogs = true;
     } else if (a == "--merge") {
       options.mergeList = value(i, a);
     } else if (a == "-h" || a == "--help") {
@@ -534,6 +578,11 @@ int RunScan(const ScanOptions& options, FILE* out, FILE* err) {
     return kNoAlerts;
   }
   if (!options.mergeList.empty()) return RunMerge(options, out, err);
+  if (options.listLogs) {
+    for (const std::string& log : report::ExpandLogArguments(options.logPaths))
+      std::fprintf(out, "%s\n", log.c_str());
+    return kNoAlerts;
+  }
   const std::string programDir = options.programDir.empty() ? ProgramFolder() : options.programDir;
   std::vector<std::string> formats = DiscoverProfiles(programDir);
   if (options.listFormats) {
@@ -604,21 +653,8 @@ int RunScan(const ScanOptions& options, FILE* out, FILE* err) {
   ContainerSignatureStore store(programDir);
   NoResolver noResolver;
   ScanSession session(sink, store, noResolver);
-  HostNameCache cache(static_cast<int64_t>(std::llround(options.dnsCacheDays * 86400)));
-  const bool cached = options.resolve && !options.dnsCache.empty();
-  if (cached) {
-    const size_t damaged = cache.Load(options.dnsCache, std::time(nullptr));
-    if (damaged && !options.quiet)
-      std::fprintf(err, "warning: %zu damaged line(s) of %s ignored\n", damaged, options.dnsCache.c_str());
-  }
-  if (options.resolve) {
-    DnsSettings dns;
-    dns.server = options.dnsServer;
-    dns.timeout = std::chrono::milliseconds(std::llround(options.dnsTimeout * 1000));
-    dns.retries = options.dnsRetries;
-    session.SetLookups(
-        [dns, &cache, cached] { return std::make_unique<AsyncResolver>(dns, cached ? &cache : nullptr); });
-  }
+  Lookups lookups(options, err);
+  if (options.resolve) session.SetLookups([&lookups] { return lookups.Make(); });
 
   interruptSignal.store(0);
   StopSignals stopSignals;
@@ -668,15 +704,7 @@ int RunScan(const ScanOptions& options, FILE* out, FILE* err) {
       if (seen.insert(LowerCase(entry.substr(0, entry.find(" - ")))).second) sources.AddEntry(entry);
     }
   }
-  if (cached) {
-    // What was learnt is kept even when the scan was stopped; a cache that
-    // cannot be written costs the next scan time, not this one's results.
-    try {
-      cache.Save(options.dnsCache, std::time(nullptr));
-    } catch (const Error& e) {
-      std::fprintf(err, "warning: host-name cache not saved: %s\n", e.what());
-    }
-  }
+  lookups.SaveCache();
 
   if (!options.resultsPath.empty()) WriteWholeFile(options.resultsPath, results);
   if (!options.sourcesPath.empty()) sources.SaveToFile(options.sourcesPath);
@@ -701,6 +729,7 @@ namespace {
 struct LogPieces {
   std::string log;
   std::vector<Piece> pieces;
+  bool formatError = false;  // the sample fits no format: the log was not checked
 };
 
 std::string RangeText(const Piece& piece) {
@@ -713,9 +742,11 @@ std::string RangeText(const Piece& piece) {
 // cover it from its first byte to its end without a gap, and all be complete.
 std::vector<LogPieces> ReadPieces(const std::string& listPath) {
   std::vector<LogPieces> logs;
-  for (const std::string& path : SplitLines(ReadWholeFile(listPath))) {
-    if (path.empty()) continue;
-    Piece piece = ReadPieceFile(path);
+  for (const std::string& line : SplitLines(ReadWholeFile(listPath))) {
+    if (line.empty()) continue;
+    const size_t tab = line.find('\t');
+    Piece piece = ReadPieceFile(line.substr(0, tab));
+    if (tab != std::string::npos) piece.log = line.substr(tab + 1);
     const bool goesOn = !logs.empty() && logs.back().log == piece.log && !piece.whole &&
                         !logs.back().pieces.back().whole && logs.back().pieces.back().range.end >= 0;
     if (goesOn) {
@@ -732,9 +763,8 @@ std::vector<LogPieces> ReadPieces(const std::string& listPath) {
                     std::to_string(piece.range.begin));
       logs.push_back(LogPieces{piece.log, {}});
     }
-    if (piece.outcome == Piece::Outcome::kFormatError)
-      throw Error(piece.log + ": Error: Incorrect Log File Format.");
-    if (piece.outcome != Piece::Outcome::kCompleted)
+    if (piece.outcome == Piece::Outcome::kFormatError) logs.back().formatError = true;
+    if (piece.outcome == Piece::Outcome::kCanceled)
       throw Error(RangeText(piece) + ": the piece was canceled");
     logs.back().pieces.push_back(std::move(piece));
   }
@@ -749,24 +779,33 @@ std::vector<LogPieces> ReadPieces(const std::string& listPath) {
 int RunMerge(const ScanOptions& options, FILE* out, FILE* err) {
   CheckOutputs(options, {});
   std::vector<LogPieces> logs = ReadPieces(options.mergeList);
+  // As a run over several logs does it, a log that fits no format is
+  // reported and left out, and the run fails at its end; a single log fails
+  // before anything is written.
+  const bool several = logs.size() > 1;
+  if (!several && !logs.empty() && logs[0].formatError)
+    throw Error(logs[0].log + ": Error: Incorrect Log File Format.");
+  bool failed = false;
 
-  SystemResolver systemResolver;
-  NoResolver noResolver;
-  std::optional<PrefetchResolver> prefetch;
-  Resolver* resolver = &noResolver;
-  if (options.resolve) {
-    prefetch.emplace(systemResolver);
-    resolver = &*prefetch;
+  // Every distinct address is looked up once, as a scan does it: in the
+  // background from the start, its name entered when the answer comes.
+  Lookups setup(options, err);
+  std::unique_ptr<HostNameLookups> lookups = options.resolve ? setup.Make() : nullptr;
+  if (lookups)
     for (const LogPieces& log : logs)
       for (const Piece& piece : log.pieces)
-        for (const std::string& address : piece.sources) prefetch->Prefetch(address);
-  }
+        for (const std::string& address : piece.sources) lookups->Submit(address);
 
   ConsoleSink sink(options, out, err);
   AlertList alerts;
   SourceRegistry sources;
   for (LogPieces& log : logs) {
-    if (logs.size() > 1) sink.SetJsonLog(log.log);
+    if (log.formatError) {
+      std::fprintf(err, "%s: Error: Incorrect Log File Format.\n", log.log.c_str());
+      failed = true;
+      continue;
+    }
+    sink.SetFile(log.log, several);
     bool fellBack = false;
     for (const Piece& piece : log.pieces) fellBack = fellBack || piece.fellBack;
     if (fellBack && !options.quiet)
@@ -778,17 +817,23 @@ int RunMerge(const ScanOptions& options, FILE* out, FILE* err) {
       for (size_t i = 0; i < piece.alerts.size(); ++i) {
         const size_t index = AddAlertCells(alerts, piece.Cells(i));
         sink.AlertRecorded(Alert{index, linesBefore + piece.alerts[i].line, alerts.Cells(index)});
-        sources.Register(piece.alerts[i].cells[1], *resolver);
+        sources.RegisterPending(piece.alerts[i].cells[1]);
       }
       piece.alerts = {};
       linesBefore += piece.lines;
     }
   }
   sink.Finish();
+  while (lookups && lookups->Outstanding() > 0) {
+    lookups->WaitForAnswers(std::chrono::milliseconds(50));
+    for (const HostAnswer& answer : lookups->Collect()) sources.SetHostName(answer.address, answer.name);
+  }
+  setup.SaveCache();
   if (!sink.WriteError().empty()) throw Error("standard output: " + sink.WriteError());
   if (!options.resultsPath.empty()) alerts.SaveToFile(options.resultsPath);
   if (!options.sourcesPath.empty()) sources.SaveToFile(options.sourcesPath);
   if (!options.quiet) std::fprintf(err, "%s\n", sources.CountLabel().c_str());
+  if (failed) return kFailure;
   return alerts.Empty() ? kNoAlerts : kAlerts;
 }
 

@@ -41,6 +41,7 @@ struct ScanOptions {
   std::optional<LogRange> range;  // only the lines that start in this byte range
   std::string pieceOutput;        // write a piece file here instead of printing alerts
   std::string mergeList;          // put together the piece files listed here
+  bool listLogs = false;          // print the logs the LOG arguments stand for
   ReportOptions report;           // filters, allow-lists, --summary, --html, --csv
 };
 
@@ -59,8 +60,9 @@ int RunScan(const ScanOptions& options, FILE* out, FILE* err);
 // The --merge run: reads the piece files named in options.mergeList and
 // gives the outputs one scan of their logs would give (result lines or JSON
 // on out, --results, --sources, the exit status). Checks every piece before
-// it writes anything; throws Error for a missing, malformed, failed or
-// missing-in-between piece, and for a log whose format check failed.
+// it writes anything; throws Error for a missing, malformed, canceled or
+// missing-in-between piece, and for a single log whose format check failed
+// (with several, such a log is reported and left out, and the status is 2).
 int RunMerge(const ScanOptions& options, FILE* out, FILE* err);
 
 // Asks the running scan to stop as Ctrl-C does.

@@ -4,6 +4,7 @@
 
 #include "cli/PieceFile.h"
 #include "engine/Text.h"
+#include "support/DnsServer.h"
 #include "support/LogLines.h"
 #include "support/Process.h"
 #include "support/ProgramFolder.h"
@@ -115,6 +116,42 @@ TEST_F(PieceRunTest, MergedPiecesNumberLinesAsOneScan) {
   auto merged = Pieces(log, {"0:100", "100:101", "101:400", "400:"});
   EXPECT_EQ(merged.status, 1) << merged.err;
   EXPECT_EQ(merged.out, whole.out);
+}
+
+// The merge looks every address up once, as a scan does, and lists the
+// same entries: the pieces themselves look nothing up.
+TEST_F(PieceRunTest, MergeLooksEachAddressUpOnce) {
+  test::DnsServer server({{"192.0.2.1", "name:one.example", 40}, {"2001:db8::5", "name:five.example"}});
+  std::string bytes;
+  for (const char* ip : {"192.0.2.1", "2001:DB8::5", "host.name", "192.0.2.2", "192.0.2.1", "2001:db8::5"})
+    bytes += Clf(ip, "/<x>") + "\r\n";
+  const std::string log = program.Write("access.log", bytes);
+  const std::vector<std::string> dns = {"--dns-server", server.Address(), "--dns-timeout", "1"};
+  auto args = [&](std::vector<std::string> more) {
+    std::vector<std::string> all{"--program-dir", program.Path(), "-q"};
+    all.insert(all.end(), dns.begin(), dns.end());
+    all.insert(all.end(), more.begin(), more.end());
+    return all;
+  };
+  auto whole = RunProgram("tervane-scan", args({"--sources", program.File("whole.txt"), log}));
+  ASSERT_EQ(whole.status, 1) << whole.err;
+  const size_t askedByScan = server.Asked().size();
+  std::string list;
+  for (const char* range : {"0:200", "200:"}) {
+    const std::string piece = program.File(std::string("piece") + range[0]);
+    EXPECT_EQ(Scan({"--range", range, "--piece-output", piece, log}).status, 1);
+    list += piece + "\n";
+  }
+  EXPECT_EQ(server.Asked().size(), askedByScan);  // the pieces ran with --no-resolve
+  program.Write("list", list);
+  auto merged = RunProgram("tervane-scan",
+                           args({"--merge", program.File("list"), "--sources", program.File("merged.txt")}));
+  EXPECT_EQ(merged.status, 1) << merged.err;
+  EXPECT_EQ(merged.out, whole.out);
+  EXPECT_EQ(ReadFile(program.File("merged.txt")), ReadFile(program.File("whole.txt")));
+  EXPECT_EQ(ReadFile(program.File("merged.txt")),
+            "192.0.2.1 - one.example\r\n192.0.2.2\r\n2001:DB8::5 - five.example\r\nhost.name\r\n");
+  EXPECT_EQ(server.Asked().size(), 2 * askedByScan);
 }
 
 TEST_F(PieceRunTest, MergeRefusesPiecesThatLeaveAGap) {

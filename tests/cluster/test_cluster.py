@@ -123,8 +123,9 @@ class ClusterTest(unittest.TestCase):
         return self.outputs([CLUSTER, "--scheduler", self.address, "--no-resolve", "--known", "-q", *extra, *logs],
                             tag)
 
-    def scan(self, log, tag, *extra):
-        return self.outputs([SCAN, "--no-resolve", "--known", "-q", *extra, log], tag)
+    def scan(self, logs, tag, *extra):
+        logs = [logs] if isinstance(logs, str) else logs
+        return self.outputs([SCAN, "--no-resolve", "--known", "-q", *extra, *logs], tag)
 
     def assertSameAsOneScan(self, log, *cluster_options, both=(), json=True):
         for extra in ([*both], ["--json", *both])[: 2 if json else 1]:
@@ -164,27 +165,17 @@ class ClusterTest(unittest.TestCase):
                            "local")
         self.assertEqual(got[:4], self.scan(log, "scan")[:4], got[4])
 
-    def test_mixed_folder_is_one_scan_of_its_logs_in_order(self):
-        parts = [("mixed/a.log", make_log(200, 4)), ("mixed/b.log.gz", make_log(90, 5)),
-                 ("mixed/sub/c.log", make_log(60, 6) + b"\r\n")]
-        for name, data in parts:
+    def test_mixed_folder_is_one_scan_of_its_logs(self):
+        # A rotated set (oldest first), a .gz log, a log without a line end at its end.
+        for name, data in [("mixed/access.log", make_log(200, 4)), ("mixed/access.log.1", make_log(90, 5)),
+                           ("mixed/other.log.gz", make_log(90, 6)), ("mixed/z.log", make_log(60, 7)[:-2])]:
             self.write(name, data)
         folder = os.path.join(self.dir, "mixed")
-        # One scan of the logs one after another gives the results and the sources list.
-        whole = self.write("mixed-whole.log", b"".join(data for _, data in parts))
-        got = self.cluster([folder], "cluster", "--piece-size", "1500", "--exact-cuts")
-        want = self.scan(whole, "scan")
-        self.assertEqual(got[:4], want[:4], got[4])
-
-        # JSON names the log and counts lines in each log, as a scan of that log alone does.
-        status, out, _, _, err = self.cluster([folder], "cluster", "--piece-size", "1500", "--json")
-        self.assertEqual(status, 1, err)
-        expected = b""
-        for name, _ in parts:
-            path = os.path.join(self.dir, name)
-            prefix = b'{"log": ' + json.dumps(path).encode() + b", "
-            expected += b"".join(prefix + line[1:] + b"\n" for line in self.scan(path, "one", "--json")[1].splitlines())
-        self.assertEqual(out, expected)
+        for extra in ([], ["--json"]):
+            got = self.cluster([folder], "cluster", "--piece-size", "1500", "--exact-cuts", *extra)
+            want = self.scan(folder, "scan", *extra)
+            self.assertEqual(got[:4], want[:4], f"{extra}: {got[4]}")
+            self.assertEqual(got[0], 1)
 
     def test_format_error_fails_the_run_and_writes_nothing(self):
         log = self.write("bad.log", b"".join(b"not-an-address " + clf("1.2.3.4", "/a/../b") + b"\n"
@@ -193,6 +184,13 @@ class ClusterTest(unittest.TestCase):
                                                           "Common Log Format")
         self.assertEqual((status, out, results, sources), (2, b"", None, None))
         self.assertIn("Error: Incorrect Log File Format.", err)
+
+        # Among several logs it is left out, as a scan of them all leaves it out.
+        good = self.write("good.log", make_log(100, 10))
+        got = self.cluster([good, log], "cluster", "--piece-size", "500", "--format", "Common Log Format")
+        want = self.scan([good, log], "scan", "--format", "Common Log Format")
+        self.assertEqual(got[:4], want[:4], got[4])
+        self.assertEqual(got[0], 2)
 
     def program_folder(self, name, script):
         """A program folder whose tervane-scan is a wrapper script around the real one."""
