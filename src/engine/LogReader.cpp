@@ -452,55 +452,44 @@ namespace {
 class BoundedInput : public LogInput {
  public:
   BoundedInput(std::unique_ptr<LogInput> inner, size_t maxLine)
-      : inner_(std::move(inner)), maxLine_(std::max<size_t>(maxLine, 1)), chunk_(1 << 16) {}
+      : inner_(std::move(inner)), maxLine_(std::max<size_t>(maxLine, 1)) {}
 
+  // Reads straight into buffer and drops in place: bytes move only after
+  // something was dropped, so a log without blank runs or long lines costs
+  // no copy beyond the read.
   size_t Read(char* buffer, size_t size) override {
-    size_t out = 0;
-    while (out == 0) {
-      if (pos_ == end_) {
-        end_ = inner_->Read(chunk_.data(), chunk_.size());
-        pos_ = 0;
-        if (end_ == 0) return 0;
-      }
-      while (pos_ < end_ && out < size) {
-        const char c = chunk_[pos_];
-        if (lineLength_ == 0 && IsBlank(c)) {
-          ++pos_;  // between lines: the line rules skip it anyway
-          continue;
+    for (;;) {
+      const size_t n = inner_->Read(buffer, size);
+      if (n == 0) return 0;
+      char* w = buffer;
+      const char* r = buffer;
+      const char* const e = buffer + n;
+      while (r < e) {
+        if (lineLength_ == 0) {  // between lines: the line rules skip blanks anyway
+          r = SkipBlanks(r, e);
+          if (r == e) break;
         }
-        if (IsLineEnd(c)) {
-          buffer[out++] = c;
-          ++pos_;
+        const char* end = FindLineEnd(r, e);
+        const size_t length = static_cast<size_t>(end - r);
+        const size_t keep = std::min(length, maxLine_ - std::min(maxLine_, lineLength_));
+        if (w != r && keep) std::memmove(w, r, keep);
+        w += keep;
+        lineLength_ += length;
+        r = end;
+        if (r < e) {  // the line end
+          *w++ = *r++;
           lineLength_ = 0;
-          continue;
         }
-        if (lineLength_ < maxLine_) {
-          // Copy up to the next line end or the limit in one go.
-          const char* p = chunk_.data() + pos_;
-          const char* e = chunk_.data() + std::min(end_, pos_ + std::min(size - out, maxLine_ - lineLength_));
-          const char* stop = FindLineEnd(p, e);
-          const size_t n = static_cast<size_t>(stop - p);
-          std::memcpy(buffer + out, p, n);
-          out += n;
-          pos_ += n;
-          lineLength_ += n;
-          continue;
-        }
-        // Past the limit: skip to the line end.
-        const char* p = chunk_.data() + pos_;
-        pos_ = static_cast<size_t>(FindLineEnd(p, chunk_.data() + end_) - chunk_.data());
       }
+      if (w > buffer) return static_cast<size_t>(w - buffer);
     }
-    return out;
   }
   bool Streaming() const override { return inner_->Streaming(); }
 
  private:
   std::unique_ptr<LogInput> inner_;
   const size_t maxLine_;
-  std::vector<char> chunk_;
-  size_t pos_ = 0, end_ = 0;
-  size_t lineLength_ = 0;  // bytes of the current line passed on; at maxLine_ the rest is skipped
+  size_t lineLength_ = 0;  // bytes of the current line so far; past maxLine_ the rest is dropped
 };
 
 }  // namespace
