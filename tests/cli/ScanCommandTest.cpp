@@ -329,6 +329,11 @@ TEST(ScanOptions, ParsesIntoOneOptionsObject) {
   EXPECT_EQ(cli::ParseScanOptions({"a", "b"}).logPaths, (std::vector<std::string>{"a", "b"}));
   EXPECT_THROW(cli::ParseScanOptions({"-", "-"}), Error);
   EXPECT_THROW(cli::ParseScanOptions({"--results"}), Error);
+  // More threads than four per core are capped; nonsense is refused.
+  EXPECT_LE(cli::ParseScanOptions({"--threads", "256", "a"}).threads,
+            4 * std::max(1u, std::thread::hardware_concurrency()));
+  EXPECT_THROW(cli::ParseScanOptions({"--threads", "0", "a"}), Error);
+  EXPECT_THROW(cli::ParseScanOptions({"--max-line", "x", "a"}), Error);
 }
 
 // Lookups against a real DNS server on loopback: the address list ends as

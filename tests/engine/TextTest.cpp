@@ -1,5 +1,10 @@
 #include <errno.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -77,6 +82,62 @@ TEST(LineList, ShortWriteIsAStreamWriteError) {
   } catch (const Error& e) {
     EXPECT_STREQ(e.what(), "Stream write error");
   }
+}
+
+// A write that fails half way (here: the file-size limit, as a full disk
+// would) leaves the old file whole, and no temporary file behind.
+TEST(WriteWholeFile, AFailedWriteLeavesTheOldFileWhole) {
+  TempDir dir;
+  const std::string path = dir.Write("results.txt", "old results\r\n");
+  ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit {
+      4096, 4096
+    };
+    setrlimit(RLIMIT_FSIZE, &limit);
+    try {
+      WriteWholeFile(path, std::string(100000, 'x'));
+    } catch (const Error&) {
+      _exit(3);
+    }
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_EQ(WEXITSTATUS(status), 3);
+  EXPECT_EQ(test::ReadFile(path), "old results\r\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+
+  // A complete write replaces the file and keeps its mode; through a link, the link stays.
+  ASSERT_EQ(symlink(path.c_str(), dir.File("link.txt").c_str()), 0);
+  WriteWholeFile(dir.File("link.txt"), "new\r\n");
+  EXPECT_EQ(test::ReadFile(path), "new\r\n");
+  struct stat info {};
+  ASSERT_EQ(lstat(dir.File("link.txt").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+  ASSERT_EQ(stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+TEST(EscapeForTerminal, ShowsControlBytesAndBrokenUtf8Escaped) {
+  const struct {
+    std::string text, shown;
+  } cases[] = {
+      {"plain /a?b=1", "plain /a?b=1"},
+      {"bell\x07 esc\x1b[2J del\x7f", "bell\\x07 esc\\x1b[2J del\\x7f"},
+      {"caf\xc3\xa9 \xe2\x82\xac", "caf\xc3\xa9 \xe2\x82\xac"},  // valid UTF-8 stays
+      {"csi\xc2\x9b"
+       "2J",
+       "csi\\xc2\\x9b"
+       "2J"},                                      // a C1 control character
+      {"latin1 \xe9t\xe9", "latin1 \\xe9t\\xe9"},  // not UTF-8
+      {"overlong \xc0\xaf, surrogate \xed\xa0\x80", "overlong \\xc0\\xaf, surrogate \\xed\\xa0\\x80"},
+      {"cut \xe2\x82", "cut \\xe2\\x82"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(EscapeForTerminal(c.text), c.shown) << c.shown;
 }
 
 TEST(StrToInt, AcceptedForms) {
