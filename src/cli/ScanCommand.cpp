@@ -43,26 +43,6 @@ std::string Escaped(std::string_view text, bool forTerminal) {
   return forTerminal ? EscapeForTerminal(text) : std::string(text);
 }
 
-void AppendJsonString(std::string& out, std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  out += '"';
-  for (char c : text) {
-    auto b = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (b < 32 || b >= 127) {
-      // Log bytes need not be UTF-8: every byte above 126 stands for itself (Latin-1).
-      out += "\\u00";
-      out += kHex[b >> 4];
-      out += kHex[b & 15];
-    } else {
-      out += c;
-    }
-  }
-  out += '"';
-}
-
 // The command line's face of the scan: alerts to out, status and progress to err.
 class ConsoleSink : public ScanSink {
  public:

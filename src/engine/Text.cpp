@@ -283,6 +283,25 @@ size_t Utf8SequenceLength(std::string_view text) {
 
 }  // namespace
 
+void AppendJsonString(std::string& out, std::string_view text, bool htmlSafe) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += '"';
+  for (char c : text) {
+    auto b = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (b < 32 || b >= 127 || (htmlSafe && (c == '<' || c == '>' || c == '&'))) {
+      out += "\\u00";
+      out += kHex[b >> 4];
+      out += kHex[b & 15];
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+}
+
 std::string EscapeForTerminal(std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
   std::string out;

@@ -39,6 +39,12 @@ std::string DisplayErrorText(std::string_view message);
 // valid UTF-8 and printable ASCII pass unchanged.
 std::string EscapeForTerminal(std::string_view text);
 
+// Appends text as a JSON string: quote marks and backslashes escaped,
+// control bytes and every byte above 126 (log bytes need not be UTF-8: each
+// stands for itself, read as Latin-1) written as \u00XX; with htmlSafe also
+// "<", ">" and "&", so that the string is safe inside a <script> element.
+void AppendJsonString(std::string& out, std::string_view text, bool htmlSafe = false);
+
 // ASCII-only case changes: only a-z / A-Z are touched.
 std::string UpperCase(std::string_view text);
 std::string LowerCase(std::string_view text);

@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 
+#include "engine/Text.h"
 #include "report/ReplacingFile.h"
 
 extern const char kEmbedded_report_js[];
@@ -164,24 +165,7 @@ void AppendRows(Chunker& chunks, const AlertTable& table, const std::vector<uint
 
 }  // namespace
 
-void AppendJsonString(std::string& out, std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  out += '"';
-  for (char c : text) {
-    auto b = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (b < 32 || b >= 127 || c == '<' || c == '>' || c == '&') {
-      out += "\\u00";
-      out += kHex[b >> 4];
-      out += kHex[b & 15];
-    } else {
-      out += c;
-    }
-  }
-  out += '"';
-}
+void AppendJsonString(std::string& out, std::string_view text) { tervane::AppendJsonString(out, text, true); }
 
 void RenderHtmlReport(const std::function<void(std::string_view)>& sink, const AlertTable& table,
                       const std::vector<uint32_t>& rows, const Summary& summary, const HtmlReportInfo& info) {
