@@ -53,10 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::remove((programDir + "Conf/Fuzz.FMT").c_str());
   tervane::WriteWholeFile(path, content);
 
-  tervane::LineList lines;
   tervane::FieldMap map;
+  std::shared_ptr<const tervane::LogFormat> format;
   try {
-    tervane::LoadProfile(programDir, entry, lines, map);
+    tervane::LoadProfile(programDir, entry, map, &format);
   } catch (const tervane::Error&) {
   }
   (void)tervane::ProfileNameFromPath(std::string(content), "*.fmt");
