@@ -15,7 +15,6 @@
 #include <iterator>
 #include <optional>
 #include <thread>
-#include <unordered_set>
 #include <utility>
 
 #include "cli/PieceFile.h"
@@ -647,7 +646,6 @@ int RunScan(const ScanOptions& options, FILE* out, FILE* err) {
   // gathered here (a scan starts both afresh).
   std::string results;
   SourceRegistry sources;
-  std::unordered_set<std::string> seen;  // addresses in sources, lower-cased
   size_t alerts = 0;
   bool failed = false, canceled = false;
   for (size_t k = 0; k < logs.size() && !canceled; ++k) {
@@ -679,9 +677,11 @@ int RunScan(const ScanOptions& options, FILE* out, FILE* err) {
     canceled = outcome == ScanOutcome::kCanceled;
     alerts += session.Alerts().Count();
     if (!options.resultsPath.empty()) results += session.Alerts().ToBytes();
+    // Each address once over all the logs, with the name its first log found.
     for (size_t i = 0; i < session.Sources().Count(); ++i) {
       const std::string& entry = session.Sources().Entry(i);
-      if (seen.insert(LowerCase(entry.substr(0, entry.find(" - ")))).second) sources.AddEntry(entry);
+      const size_t dash = entry.find(" - ");
+      sources.RegisterPending(entry.substr(0, dash), dash == std::string::npos ? "" : entry.substr(dash + 3));
     }
   }
   lookups.SaveCache();

@@ -67,12 +67,9 @@ void CheckBlock(std::string_view bytes, const LineChecker& checker, const FieldM
   LineSplitter splitter(bytes);
   std::string_view line;
   while (splitter.Next(line)) {
-    const std::string_view request = LineField(line, map.request);
-    Verdict verdict = checker.CheckRequest(request);
     // A W3C directive line ("#Fields: ...") is no request: the deep checks,
     // which judge a request's shape, leave it alone.
-    if (!verdict.Fires() && checker.HasDeepChecks() && line[0] != '#' && !checker.Exempt(request))
-      verdict = checker.CheckDeep(LineField(line, map.method), request);
+    const Verdict verdict = checker.CheckLine(line, map, line[0] != '#');
     if (verdict.Fires()) block.alerts.push_back({block.lineCount, line, verdict, nullptr});
     ++block.lineCount;
   }
@@ -100,9 +97,7 @@ void CheckBlock(std::string_view bytes, const LineChecker& checker, const LogFor
       case LineKind::kRequest:
         break;
     }
-    Verdict verdict = checker.CheckRequest(f.request);
-    if (!verdict.Fires() && checker.HasDeepChecks() && !checker.Exempt(f.request))
-      verdict = checker.CheckDeep(f.method, f.request);
+    const Verdict verdict = checker.CheckFields(f.method, f.request);
     if (!verdict.Fires()) continue;
     // The fields outlive the line's reading: the alert is recorded later, on the scan's thread.
     auto kept = std::make_shared<CheckedBlock::Fields>(CheckedBlock::Fields{

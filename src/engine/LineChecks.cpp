@@ -128,11 +128,30 @@ LineChecker::LineChecker(const LineList& defaultDocuments, PathSet knownPaths, c
 }
 
 Verdict LineChecker::CheckRequest(std::string_view request) const {
-  return Decide(request, matcher_.FindMinimum(request, 2));
+  const uint32_t first = matcher_.FindMinimum(request, 2);
+  return Exempt(request) ? Verdict{} : Decide(request, first);
+}
+
+template <typename Method>
+Verdict LineChecker::BothStages(std::string_view request, Method method, bool deep) const {
+  const uint32_t first = matcher_.FindMinimum(request, 2);
+  if (Exempt(request)) return {};
+  const Verdict verdict = Decide(request, first);
+  // The method field is taken only for the few lines that go on to the deep checks.
+  return verdict.Fires() || !deep || !deep_ ? verdict : CheckDeep(method(), request);
+}
+
+Verdict LineChecker::CheckFields(std::string_view method, std::string_view request, bool deep) const {
+  return BothStages(
+      request, [method] { return method; }, deep);
+}
+
+Verdict LineChecker::CheckLine(std::string_view line, const FieldMap& map, bool deep) const {
+  return BothStages(
+      LineField(line, map.request), [&] { return LineField(line, map.method); }, deep);
 }
 
 Verdict LineChecker::Decide(std::string_view request, uint32_t first) const {
-  if (Exempt(request)) return {};
   if (known_.Contains(request)) return {Verdict::kKnownPath};
   if (!builtIns_) return {};
   if (IsFormatStringAttack(request)) return {Verdict::kFormatString};

@@ -57,12 +57,14 @@ class LineChecker {
   // description" lines, tried in list order.
   LineChecker(const LineList& defaultDocuments, PathSet knownPaths, const LineList& patterns);
 
-  // Runs the checks on a request field.
+  // Runs the checks on a request field (the first stage only).
   Verdict CheckRequest(std::string_view request) const;
-  // Runs the checks on a log line, taking its request field with the map.
-  Verdict CheckLine(std::string_view line, const FieldMap& map) const {
-    return CheckRequest(LineField(line, map.request));
-  }
+  // Both stages on a line's method and request fields: the checks above,
+  // then, for a line they leave clean that is no exempt request, the deep
+  // checks (when set, and unless deep is false).
+  Verdict CheckFields(std::string_view method, std::string_view request, bool deep = true) const;
+  // CheckFields on a log line, taking its fields with the map.
+  Verdict CheckLine(std::string_view line, const FieldMap& map, bool deep = true) const;
   // The alert's description: "Vulnerability_Scanning", the built-in texts,
   // field 2 of the pattern line as stored, or the deep check's description.
   std::string_view Description(const Verdict& verdict) const;
@@ -85,7 +87,9 @@ class LineChecker {
   }
 
  private:
-  // The checks after the pattern search; first is the matcher's answer.
+  template <typename Method>
+  Verdict BothStages(std::string_view request, Method method, bool deep) const;
+  // The checks after the exemption and the pattern search; first is the matcher's answer.
   Verdict Decide(std::string_view request, uint32_t first) const;
 
   std::vector<std::string> documents_;  // default-document names that can match
