@@ -9,6 +9,7 @@
 #include <random>
 
 #include "engine/CheckedLines.h"
+#include "engine/DeepChecks.h"
 #include "engine/FieldToolkit.h"
 #include "engine/LineChecks.h"
 
@@ -106,6 +107,32 @@ void BM_CheckLines(benchmark::State& state) {
   state.counters["known"] = static_cast<double>(f.known.Size());
 }
 BENCHMARK(BM_CheckLines)->Unit(benchmark::kMillisecond);
+
+// The same with the deep checks as the second stage, with the shipped
+// expression rules.
+void BM_CheckLinesDeep(benchmark::State& state) {
+  const Fixture& f = Data();
+  LineList ruleLines;
+  ruleLines.LoadFromFile(std::string(TERVANE_SOURCE_DIR) + "/data/signatures/patterns/expressions.txt");
+  const DeepChecks deep(f.known, f.patterns,
+                        ExpressionRules(ParseExpressionRules(ruleLines), ExpressionCacheDir()));
+  LineChecker checker(f.docs, f.known, f.patterns);
+  checker.SetDeepChecks(&deep);
+  FieldMap map;
+  std::string bytes;
+  for (const std::string& line : f.lines) bytes.append(line).append("\n");
+  CheckedBlock block;
+  size_t alerts = 0;
+  for (auto _ : state) {
+    CheckBlock(bytes, checker, map, block);
+    alerts += block.alerts.size();
+  }
+  benchmark::DoNotOptimize(alerts);
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * f.lines.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.bytes));
+  state.counters["alerts"] = static_cast<double>(block.alerts.size());
+}
+BENCHMARK(BM_CheckLinesDeep)->Unit(benchmark::kMillisecond);
 
 // The pattern pass alone, with the first state.range(0) patterns.
 void BM_PatternPass(benchmark::State& state) {
