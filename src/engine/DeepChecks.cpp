@@ -84,7 +84,7 @@ bool DeepChecks::KnownDecodedPath(std::string_view decoded) const {
   return false;
 }
 
-DeepVerdict DeepChecks::Check(std::string_view method, std::string_view request) const {
+DeepVerdict DeepChecks::CheckRequest(std::string_view request) const {
   thread_local RequestNormaliser normaliser;
   const std::string_view decoded = normaliser.Normalise(request);
   if (KnownDecodedPath(decoded)) return {DeepVerdict::kKnownPath};
@@ -99,6 +99,10 @@ DeepVerdict DeepChecks::Check(std::string_view method, std::string_view request)
     uint32_t rule = rules_.Match(decoded);
     if (rule != ExpressionRules::kNone) return {DeepVerdict::kExpression, rule};
   }
+  return {};
+}
+
+DeepVerdict DeepChecks::CheckShape(std::string_view method, std::string_view request) {
   RequestShape shape = ClassifyRequestShape(method, request);
   if (shape != RequestShape::kPlain) return {DeepVerdict::kShape, static_cast<uint32_t>(shape)};
   return {};

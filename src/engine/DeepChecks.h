@@ -43,8 +43,16 @@ class DeepChecks {
   // the decoded lookup.
   DeepChecks(const PathSet& knownPaths, const LineList& patterns, ExpressionRules rules);
 
-  // Runs the deep checks on a line's method and request fields.
-  DeepVerdict Check(std::string_view method, std::string_view request) const;
+  // Runs the deep checks on a line's method and request fields: those of
+  // the request alone, then the request shape.
+  DeepVerdict Check(std::string_view method, std::string_view request) const {
+    DeepVerdict verdict = CheckRequest(request);
+    return verdict.Fires() ? verdict : CheckShape(method, request);
+  }
+  // The checks that look at the request field alone (all but the shape).
+  DeepVerdict CheckRequest(std::string_view request) const;
+  // The request-shape check (method, proxy form, non-HTTP bytes).
+  static DeepVerdict CheckShape(std::string_view method, std::string_view request);
   // The alert's description: "Vulnerability_Scanning", field 2 of the
   // pattern line, the rule's description or the shape's.
   std::string_view Description(const DeepVerdict& verdict) const;

@@ -3,6 +3,7 @@
 #include <emmintrin.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "engine/FieldToolkit.h"
@@ -101,6 +102,48 @@ bool IsDefaultDocumentRequest(std::string_view request, const std::vector<std::s
 
 namespace {
 
+std::atomic<uint64_t> nextSerial{1};
+
+// The verdicts of recent requests, one table per thread. A log asks about
+// the same requests again and again (its pages and assets, a scanner's
+// probes), and a repeated request then costs a hash and a compare instead
+// of the checks. Direct-mapped; a request longer than an entry holds is not
+// kept. Entries name the checker (and whether the deep checks ran) they
+// were found by, so that a new scan never reads an old scan's answers.
+class VerdictMemo {
+ public:
+  using StageAnswer = LineChecker::StageAnswer;
+  static constexpr size_t kEntries = 8192;  // about 1 MiB
+  static constexpr size_t kTextBytes = 100;
+
+  const StageAnswer* Find(uint64_t owner, uint64_t hash, std::string_view request) const {
+    const Entry& e = entries_[hash & (kEntries - 1)];
+    if (e.hash != hash || e.owner != owner || e.size != request.size() ||
+        std::memcmp(e.text, request.data(), request.size()) != 0)
+      return nullptr;
+    return &e.answer;
+  }
+  void Keep(uint64_t owner, uint64_t hash, std::string_view request, const StageAnswer& answer) {
+    if (request.size() > kTextBytes) return;
+    Entry& e = entries_[hash & (kEntries - 1)];
+    e.owner = owner;
+    e.hash = hash;
+    e.size = static_cast<uint32_t>(request.size());
+    e.answer = answer;
+    if (!request.empty()) std::memcpy(e.text, request.data(), request.size());
+  }
+
+ private:
+  struct Entry {
+    uint64_t owner = 0;  // 0: empty (serials start at 1)
+    uint64_t hash = 0;
+    uint32_t size = 0;
+    StageAnswer answer;
+    char text[kTextBytes];
+  };
+  std::vector<Entry> entries_ = std::vector<Entry>(kEntries);
+};
+
 bool HasAsciiUpper(std::string_view text) {
   for (char c : text)
     if (c >= 'A' && c <= 'Z') return true;
@@ -110,7 +153,7 @@ bool HasAsciiUpper(std::string_view text) {
 }  // namespace
 
 LineChecker::LineChecker(const LineList& defaultDocuments, PathSet knownPaths, const LineList& patterns)
-    : known_(std::move(knownPaths)) {
+    : known_(std::move(knownPaths)), serial_(nextSerial.fetch_add(1)) {
   // A stored name with an upper-case letter can never equal the end of the
   // lower-cased request.
   for (const std::string& doc : defaultDocuments.Lines())
@@ -132,13 +175,40 @@ Verdict LineChecker::CheckRequest(std::string_view request) const {
   return Exempt(request) ? Verdict{} : Decide(request, first);
 }
 
-template <typename Method>
-Verdict LineChecker::BothStages(std::string_view request, Method method, bool deep) const {
+void LineChecker::SetDeepChecks(const DeepChecks* deep) {
+  deep_ = deep;
+  serial_ = nextSerial.fetch_add(1);
+}
+
+LineChecker::StageAnswer LineChecker::RequestStages(std::string_view request, bool deep) const {
   const uint32_t first = matcher_.FindMinimum(request, 2);
   if (Exempt(request)) return {};
   const Verdict verdict = Decide(request, first);
-  // The method field is taken only for the few lines that go on to the deep checks.
-  return verdict.Fires() || !deep || !deep_ ? verdict : CheckDeep(method(), request);
+  if (verdict.Fires() || !deep) return {verdict, false};
+  const DeepVerdict found = deep_->CheckRequest(request);
+  if (found.Fires()) return {Verdict{Verdict::kDeep, 0, found}, false};
+  return {Verdict{}, true};
+}
+
+template <typename Method>
+Verdict LineChecker::BothStages(std::string_view request, Method method, bool deep) const {
+  thread_local VerdictMemo memo;
+  deep = deep && deep_;
+  const uint64_t owner = serial_ * 2 + (deep ? 1 : 0);
+  const uint64_t hash = PathSet::Hash(request);
+  StageAnswer answer;
+  if (const StageAnswer* kept = memo.Find(owner, hash, request)) {
+    answer = *kept;
+  } else {
+    answer = RequestStages(request, deep);
+    memo.Keep(owner, hash, request, answer);
+  }
+  // The method field is taken only for the few lines that get this far.
+  if (answer.shapeMayRun) {
+    const DeepVerdict shape = DeepChecks::CheckShape(method(), request);
+    if (shape.Fires()) return {Verdict::kDeep, 0, shape};
+  }
+  return answer.verdict;
 }
 
 Verdict LineChecker::CheckFields(std::string_view method, std::string_view request, bool deep) const {

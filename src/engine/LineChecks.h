@@ -72,21 +72,23 @@ class LineChecker {
   // Adds the deep checks as a second stage for the lines the checks above
   // leave clean (nullptr: none). deep must outlive the checker; set it
   // before the checker is shared between threads.
-  void SetDeepChecks(const DeepChecks* deep) { deep_ = deep; }
+  void SetDeepChecks(const DeepChecks* deep);
   bool HasDeepChecks() const { return deep_ != nullptr; }
   // Whether the default-document exemption holds for request (no check,
   // deep checks included, records an alert for it).
   bool Exempt(std::string_view request) const {
     return !documents_.empty() && IsDefaultDocumentRequest(request, documents_);
   }
-  // The second stage on a line's method and request fields (a kDeep verdict
-  // or none). Only with deep checks set.
-  Verdict CheckDeep(std::string_view method, std::string_view request) const {
-    DeepVerdict deep = deep_->Check(method, request);
-    return deep.Fires() ? Verdict{Verdict::kDeep, 0, deep} : Verdict{};
-  }
+  // What both stages say of a request field alone: the verdict, and
+  // whether the request-shape check (which also looks at the method) is
+  // still to run.
+  struct StageAnswer {
+    Verdict verdict;
+    bool shapeMayRun = false;
+  };
 
  private:
+  StageAnswer RequestStages(std::string_view request, bool deep) const;
   template <typename Method>
   Verdict BothStages(std::string_view request, Method method, bool deep) const;
   // The checks after the exemption and the pattern search; first is the matcher's answer.
@@ -98,6 +100,9 @@ class LineChecker {
   std::vector<std::string> descriptions_;
   bool builtIns_ = false;  // the built-in tests run only when the pattern list is not empty
   const DeepChecks* deep_ = nullptr;
+  // Names this checker's answers in the per-thread memo of verdicts (a new
+  // one for every checker and every change of its deep checks).
+  uint64_t serial_ = 0;
 };
 
 }  // namespace tervane
