@@ -47,6 +47,11 @@ DeepChecks::DeepChecks(const PathSet& knownPaths, const LineList& patterns, Expr
     std::string_view decoded = normaliser.Normalise(knownPaths.Member(i));
     if (SpecificEnough(decoded)) known_.Insert(decoded);
   }
+  for (size_t i = 0; i < known_.Size(); ++i) {
+    const std::string_view path = known_.Member(i);
+    const size_t slash = path.find('/', 1);
+    if (slash != std::string_view::npos) heads_.Add(path.substr(0, slash));
+  }
   const size_t patternCount = patterns.Count();
   descriptions_.reserve(patternCount);
   for (size_t i = 0; i < patternCount; ++i) {
@@ -67,10 +72,15 @@ bool DeepChecks::KnownDecodedPath(std::string_view decoded) const {
   if (question != std::string_view::npos && IsPlainText(decoded.substr(question + 1))) return false;
   if (path.size() != decoded.size() && known_.Contains(path)) return true;
   // A tail counts only when it is a listed path of two segments or more:
-  // a bare file name ("/settings.php") behind a prefix is too common.
-  for (size_t slash = path.find('/', 1); slash != std::string_view::npos; slash = path.find('/', slash + 1))
-    if (path.find('/', slash + 1) != std::string_view::npos && known_.Contains(path.substr(slash)))
-      return true;
+  // a bare file name ("/settings.php") behind a prefix is too common. Most
+  // tails start with a segment that no listed path starts with.
+  size_t slash = path.find('/', 1);
+  while (slash != std::string_view::npos) {
+    const size_t next = path.find('/', slash + 1);
+    if (next == std::string_view::npos) break;
+    if (heads_.MayHold(path.substr(slash, next - slash)) && known_.Contains(path.substr(slash))) return true;
+    slash = next;
+  }
   return false;
 }
 

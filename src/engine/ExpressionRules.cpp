@@ -42,11 +42,11 @@ namespace {
 // scratch space was last sized for the database it is about to scan.
 std::atomic<uint64_t> nextSerial{1};
 
-// A thread's scratch space, grown to fit the last two databases it scanned
-// (a rule set's full and plain databases).
+// A thread's scratch space, grown to fit the last three databases it
+// scanned (a rule set's full and narrow databases).
 struct ThreadScratch {
   hs_scratch_t* scratch = nullptr;
-  uint64_t serial[2] = {0, 0};
+  uint64_t serial[3] = {0, 0, 0};
   unsigned next = 0;
   ~ThreadScratch() {
     if (scratch) hs_free_scratch(scratch);
@@ -181,28 +181,30 @@ ExpressionRules::ExpressionRules(std::vector<ExpressionRule> rules, const std::s
     all.push_back(static_cast<unsigned int>(i));
   }
   database_ = Compile(expressions, all, cacheDir);  // also reports a rule Vectorscan refuses, by its line
-  // The plain database holds, of each rule, the top-level alternatives that
-  // can match a plain text, each under the rule's number.
-  std::vector<std::string> pieces;
-  std::vector<unsigned int> owners;
-  for (size_t i = 0; i < rules_.size(); ++i)
-    for (std::string_view alternative : TopLevelAlternatives(rules_[i].expression))
-      if (!NeedsNonPlainByte(alternative)) {
-        pieces.emplace_back(alternative);
-        owners.push_back(static_cast<unsigned int>(i));
-      }
-  if (!pieces.empty()) plainDatabase_ = Compile(pieces, owners, cacheDir);
+  // A narrow database holds, of each rule, the top-level alternatives that
+  // can match a text of its alphabet, each under the rule's number.
+  for (TextAlphabet alphabet : {TextAlphabet::kPlain, TextAlphabet::kCommon}) {
+    std::vector<std::string> pieces;
+    std::vector<unsigned int> owners;
+    for (size_t i = 0; i < rules_.size(); ++i)
+      for (std::string_view alternative : TopLevelAlternatives(rules_[i].expression))
+        if (!NeedsByteOutside(alternative, alphabet)) {
+          pieces.emplace_back(alternative);
+          owners.push_back(static_cast<unsigned int>(i));
+        }
+    if (!pieces.empty()) narrow_[static_cast<int>(alphabet)] = Compile(pieces, owners, cacheDir);
+  }
 }
 
 namespace {
 
 uint32_t Scan(const hs_database_t* db, uint64_t serial, std::string_view text) {
   ThreadScratch& local = threadScratch;
-  if (local.serial[0] != serial && local.serial[1] != serial) {
+  if (local.serial[0] != serial && local.serial[1] != serial && local.serial[2] != serial) {
     // Grows the thread's scratch to fit this database as well.
     if (hs_alloc_scratch(db, &local.scratch) != HS_SUCCESS) throw std::bad_alloc();
     local.serial[local.next] = serial;
-    local.next ^= 1;
+    local.next = (local.next + 1) % 3;
   }
   uint32_t best = ExpressionRules::kNone;
   hs_scan(db, text.data(), static_cast<unsigned int>(text.size()), 0, local.scratch, OnMatch, &best);
@@ -213,9 +215,10 @@ uint32_t Scan(const hs_database_t* db, uint64_t serial, std::string_view text) {
 
 uint32_t ExpressionRules::Match(std::string_view text) const {
   if (!database_ || text.size() > UINT_MAX) return kNone;
-  if (IsPlainText(text))
-    return plainDatabase_ ? Scan(plainDatabase_->db, plainDatabase_->serial, text) : kNone;
-  return Scan(database_->db, database_->serial, text);
+  const TextAlphabet alphabet = AlphabetOf(text);
+  if (alphabet == TextAlphabet::kAny) return Scan(database_->db, database_->serial, text);
+  const Database* narrow = narrow_[static_cast<int>(alphabet)].get();
+  return narrow ? Scan(narrow->db, narrow->serial, text) : kNone;
 }
 
 uint32_t ExpressionRules::MatchEveryRule(std::string_view text) const {

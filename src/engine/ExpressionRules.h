@@ -57,12 +57,12 @@ class ExpressionRules {
   ExpressionRules& operator=(ExpressionRules&&) noexcept;
 
   // The index of the first rule (in list order) that matches text, or kNone.
-  // A plain text (RuleAlphabet.h) is scanned with only the rules that can
-  // match it. Safe to call from several threads at once: each thread keeps
+  // A text of a narrow alphabet (RuleAlphabet.h) is scanned with only the
+  // rules that can match it. Safe to call from several threads at once: each thread keeps
   // its own scratch space.
   uint32_t Match(std::string_view text) const;
   // The same with every rule, whatever the text (slower; for checking that
-  // the plain rules answer as all of them would).
+  // the narrower sets answer as all of them would).
   uint32_t MatchEveryRule(std::string_view text) const;
 
   size_t Size() const { return rules_.size(); }
@@ -75,8 +75,10 @@ class ExpressionRules {
                                     const std::vector<unsigned int>& ids, const std::string& cacheDir) const;
 
   std::vector<ExpressionRule> rules_;
-  std::unique_ptr<Database> database_;       // every rule
-  std::unique_ptr<Database> plainDatabase_;  // the rules that can match a plain text (RuleAlphabet.h)
+  std::unique_ptr<Database> database_;  // every rule
+  // By alphabet (kPlain, kCommon): the rules that can match a text of it
+  // (RuleAlphabet.h); none when no rule can.
+  std::unique_ptr<Database> narrow_[2];
 };
 
 }  // namespace tervane

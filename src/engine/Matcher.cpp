@@ -48,6 +48,7 @@ void CaseFoldMatcher::Compile() {
   }
   const size_t states = trie_.size();
   const uint32_t classes = classCount_;
+  NumberBreadthFirst();
   // The table is built in place in its 32-bit form (the 16-bit one, for small
   // sets, is copied from it): one full-size table at a time keeps the peak
   // memory of a big pattern set at the table's own size.
@@ -88,6 +89,29 @@ void CaseFoldMatcher::Compile() {
   } else {
     for (uint32_t& e : delta32_) e |= minId_[e] != kNone ? 0x80000000u : 0;
   }
+}
+
+void CaseFoldMatcher::NumberBreadthFirst() {
+  // States were numbered as the patterns came in, which spreads the shallow
+  // states that nearly every byte of a scan visits over the whole table.
+  // Breadth-first numbers put them in its first rows, where they stay in the
+  // cache.
+  const size_t states = trie_.size();
+  std::vector<uint32_t> order{0};
+  order.reserve(states);
+  for (size_t i = 0; i < order.size(); ++i)
+    for (auto [cls, child] : trie_[order[i]]) order.push_back(child);
+  std::vector<uint32_t> number(states);
+  for (size_t i = 0; i < states; ++i) number[order[i]] = static_cast<uint32_t>(i);
+  std::vector<std::vector<std::pair<uint32_t, uint32_t>>> trie(states);
+  std::vector<uint32_t> ownId(states);
+  for (size_t s = 0; s < states; ++s) {
+    for (auto& edge : trie_[s]) edge.second = number[edge.second];
+    trie[number[s]] = std::move(trie_[s]);
+    ownId[number[s]] = ownId_[s];
+  }
+  trie_.swap(trie);
+  ownId_.swap(ownId);
 }
 
 template <typename Entry>

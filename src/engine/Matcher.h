@@ -26,6 +26,7 @@ class CaseFoldMatcher {
   uint32_t FindMinimum(std::string_view text, uint32_t stopBelow = 0) const;
 
  private:
+  void NumberBreadthFirst();
   template <typename Entry>
   uint32_t Scan(const std::vector<Entry>& delta, std::string_view text, uint32_t stopBelow) const;
 

@@ -13,40 +13,63 @@ int Hex(unsigned char c) {
   return -1;
 }
 
-// Appends code point cp the way the decoded text shows it: the fullwidth
+// Writes code point cp the way the decoded text shows it: the fullwidth
 // twins of ASCII (U+FF01..U+FF5E) as ASCII, the rest as UTF-8.
-void PutCodePoint(uint32_t cp, std::string& out) {
+char* PutCodePoint(uint32_t cp, char* out) {
   if (cp >= 0xFF01 && cp <= 0xFF5E) cp -= 0xFEE0;
   if (cp < 0x80) {
-    out += static_cast<char>(cp);
+    *out++ = static_cast<char>(cp);
   } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
+    *out++ = static_cast<char>(0xC0 | (cp >> 6));
+    *out++ = static_cast<char>(0x80 | (cp & 0x3F));
   } else {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
+    *out++ = static_cast<char>(0xE0 | (cp >> 12));
+    *out++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (cp & 0x3F));
   }
+  return out;
 }
 
 bool IsAlnumOrSpace(unsigned char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ';
 }
 
-// One round of percent-decoding from in into out. A later round that
-// decodes punctuation, and any "%u" form, is an evasion: browsers encode once.
-void PercentRound(std::string_view in, std::string& out, bool firstRound, bool& evasive) {
+// Every round writes no more bytes than it reads, so each writes into a
+// buffer sized to its input and cuts it to what it wrote.
+class Writer {
+ public:
+  Writer(std::string& out, size_t most) : out_(out) {
+    out.resize(most);
+    at_ = out.data();
+  }
+  ~Writer() { out_.resize(static_cast<size_t>(at_ - out_.data())); }
+  void Put(char c) { *at_++ = c; }
+  char*& At() { return at_; }
+  bool Empty() const { return at_ == out_.data(); }
+  char Last() const { return at_[-1]; }
+
+ private:
+  std::string& out_;
+  char* at_;
+};
+
+// One round of percent-decoding from in into out; returns whether it
+// changed anything. A later round that decodes punctuation, and any "%u"
+// form, is an evasion: browsers encode once.
+bool PercentRound(std::string_view in, std::string& out, bool firstRound, bool& evasive) {
   const bool plusIsSpace = firstRound;
-  out.clear();
+  bool changed = false;
+  Writer w(out, in.size());
   const size_t n = in.size();
   for (size_t i = 0; i < n; ++i) {
     const auto c = static_cast<unsigned char>(in[i]);
     if (c == '%') {
       const int h1 = i + 2 < n ? Hex(in[i + 1]) : -1, h2 = i + 2 < n ? Hex(in[i + 2]) : -1;
       if (h1 >= 0 && h2 >= 0) {
-        out += static_cast<char>(h1 * 16 + h2);
+        w.Put(static_cast<char>(h1 * 16 + h2));
         if (!firstRound && !IsAlnumOrSpace(static_cast<unsigned char>(h1 * 16 + h2))) evasive = true;
         i += 2;
+        changed = true;
         continue;
       }
       if (i + 5 < n && (in[i + 1] == 'u' || in[i + 1] == 'U')) {
@@ -58,18 +81,21 @@ void PercentRound(std::string_view in, std::string& out, bool firstRound, bool& 
           cp = cp * 16 + static_cast<uint32_t>(h < 0 ? 0 : h);
         }
         if (ok) {
-          PutCodePoint(cp, out);
+          w.At() = PutCodePoint(cp, w.At());
           evasive = true;
           i += 5;
+          changed = true;
           continue;
         }
       }
     } else if (c == '+' && plusIsSpace) {
-      out += ' ';
+      w.Put(' ');
+      changed = true;
       continue;
     }
-    out += static_cast<char>(c);
+    w.Put(static_cast<char>(c));
   }
+  return changed;
 }
 
 bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
@@ -122,66 +148,70 @@ size_t CharacterReference(std::string_view in, size_t i, char& decoded) {
 }
 
 // Overlong UTF-8 forms of ASCII, fullwidth ASCII and HTML references, from
-// in into out. All but "&amp;" (which HTML-escaped links carry) are evasions.
-void CharacterRound(std::string_view in, std::string& out, bool& evasive) {
-  out.clear();
+// in into out; returns whether it changed anything. All but "&amp;" (which
+// HTML-escaped links carry) are evasions.
+bool CharacterRound(std::string_view in, std::string& out, bool& evasive) {
+  bool changed = false;
+  Writer w(out, in.size());
   const size_t n = in.size();
   for (size_t i = 0; i < n; ++i) {
     const auto c = static_cast<unsigned char>(in[i]);
     if ((c == 0xC0 || c == 0xC1) && i + 1 < n) {
       // Also the lax forms with a second byte below 0x80 ("%c1%1c"), which
       // some servers decoded to the same character.
-      out += static_cast<char>(((c & 1) << 6) | (static_cast<unsigned char>(in[i + 1]) & 0x3F));
+      w.Put(static_cast<char>(((c & 1) << 6) | (static_cast<unsigned char>(in[i + 1]) & 0x3F)));
       i += 1;
-      evasive = true;
+      evasive = changed = true;
       continue;
     }
     if (c == 0xE0 && i + 2 < n && IsContinuation(in[i + 1]) && IsContinuation(in[i + 2]) &&
         (static_cast<unsigned char>(in[i + 1]) & 0x3F) <= 1) {
-      out += static_cast<char>(((in[i + 1] & 1) << 6) | (in[i + 2] & 0x3F));
+      w.Put(static_cast<char>(((in[i + 1] & 1) << 6) | (in[i + 2] & 0x3F)));
       i += 2;
-      evasive = true;
+      evasive = changed = true;
       continue;
     }
     if (c == 0xF0 && i + 3 < n && static_cast<unsigned char>(in[i + 1]) == 0x80 &&
         IsContinuation(in[i + 2]) && IsContinuation(in[i + 3]) &&
         (static_cast<unsigned char>(in[i + 2]) & 0x3F) <= 1) {
-      out += static_cast<char>(((in[i + 2] & 1) << 6) | (in[i + 3] & 0x3F));
+      w.Put(static_cast<char>(((in[i + 2] & 1) << 6) | (in[i + 3] & 0x3F)));
       i += 3;
-      evasive = true;
+      evasive = changed = true;
       continue;
     }
     if (c == 0xEF && i + 2 < n) {
       const auto b1 = static_cast<unsigned char>(in[i + 1]), b2 = static_cast<unsigned char>(in[i + 2]);
       if ((b1 == 0xBC && b2 >= 0x81 && b2 <= 0xBF) || (b1 == 0xBD && b2 >= 0x80 && b2 <= 0x9E)) {
         uint32_t cp = 0xF000 | ((b1 & 0x3Fu) << 6) | (b2 & 0x3Fu);
-        out += static_cast<char>(cp - 0xFEE0);
+        w.Put(static_cast<char>(cp - 0xFEE0));
         i += 2;
-        evasive = true;
+        evasive = changed = true;
         continue;
       }
     }
     if (c == '&') {
       char decoded;
       if (size_t length = CharacterReference(in, i, decoded)) {
-        out += decoded;
+        w.Put(decoded);
+        changed = true;
         if (decoded != '&') evasive = true;
         i += length - 1;
         continue;
       }
     }
-    out += static_cast<char>(c);
+    w.Put(static_cast<char>(c));
   }
+  return changed;
 }
 
 // Comments, separators and letter case, from in into out. Comments and
 // backslashes are evasions.
 void FinalPass(std::string_view in, std::string& out, bool& evasive) {
-  out.clear();
+  Writer w(out, in.size());
   const size_t n = in.size();
   bool inVersioned = false;
   auto slash = [&]() {
-    if (out.empty() || out.back() != '/') out += '/';
+    if (w.Empty() || w.Last() != '/') w.Put('/');
   };
   for (size_t i = 0; i < n; ++i) {
     char c = in[i];
@@ -189,7 +219,7 @@ void FinalPass(std::string_view in, std::string& out, bool& evasive) {
       if (i + 2 < n && in[i + 2] == '!') {
         size_t j = i + 3;
         while (j < n && in[j] >= '0' && in[j] <= '9') ++j;
-        out += ' ';
+        w.Put(' ');
         inVersioned = true;
         evasive = true;
         i = j - 1;
@@ -197,14 +227,14 @@ void FinalPass(std::string_view in, std::string& out, bool& evasive) {
       }
       size_t close = in.find("*/", i + 2);
       if (close != std::string_view::npos) {
-        out += ' ';
+        w.Put(' ');
         evasive = true;
         i = close + 1;
         continue;
       }
     }
     if (inVersioned && c == '*' && i + 1 < n && in[i + 1] == '/') {
-      out += ' ';
+      w.Put(' ');
       inVersioned = false;
       ++i;
       continue;
@@ -217,54 +247,77 @@ void FinalPass(std::string_view in, std::string& out, bool& evasive) {
       slash();
       continue;
     }
-    if (c == '.' && !out.empty() && out.back() == '/' &&
-        (i + 1 == n || in[i + 1] == '/' || in[i + 1] == '\\'))
+    if (c == '.' && !w.Empty() && w.Last() == '/' && (i + 1 == n || in[i + 1] == '/' || in[i + 1] == '\\'))
       continue;  // "/./": the next separator joins the one before
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    out += c;
+    w.Put(c);
   }
 }
 
-// True when the final pass would leave text as it is: no upper-case letter,
-// no backslash, no "/" before "/", "." or "*".
-bool AlreadyFinal(std::string_view text) {
-  const size_t n = text.size();
-  for (size_t i = 0; i < n; ++i) {
-    const char c = text[i];
-    if ((c >= 'A' && c <= 'Z') || c == '\\') return false;
-    if (c == '/' && i + 1 < n && (text[i + 1] == '/' || text[i + 1] == '.' || text[i + 1] == '*'))
-      return false;
+// What a request holds that decoding has to deal with, gathered in one pass
+// over its bytes.
+enum SurveyBit : uint8_t {
+  kEscape = 1,        // "%", "+" or a byte from 0xC0 up: percent and UTF-8 forms
+  kAmpersand = 2,     // a character reference starts with "&"
+  kReferenceEnd = 4,  // ... and holds "#" or ends with ";"
+  kNotFinal = 8,      // an upper-case letter or "\": the final pass changes it
+  kSlash = 16,        // "/" ...
+  kAfterSlash = 32,   // ... followed by "/", "." or "*": so does this
+};
+
+struct SurveyTable {
+  uint8_t of[256];
+  constexpr SurveyTable() : of() {
+    for (int c = 0xC0; c < 256; ++c) of[c] = kEscape;
+    of['%'] = of['+'] = kEscape;
+    of['&'] = kAmpersand;
+    of['#'] = of[';'] = kReferenceEnd;
+    for (int c = 'A'; c <= 'Z'; ++c) of[c] = kNotFinal;
+    of['\\'] = kNotFinal;
+    of['/'] = kSlash | kAfterSlash;
+    of['.'] = of['*'] = kAfterSlash;
   }
-  return true;
+};
+constexpr SurveyTable kSurvey;
+
+uint8_t Survey(std::string_view text) {
+  uint8_t all = 0, previous = 0;
+  for (char c : text) {
+    const uint8_t bits = kSurvey.of[static_cast<unsigned char>(c)];
+    all |= bits | ((previous & kSlash) && (bits & kAfterSlash) ? kNotFinal : 0);
+    previous = bits;
+  }
+  return all;
+}
+
+bool Decodable(uint8_t survey) {
+  return (survey & kEscape) || ((survey & kAmpersand) && (survey & kReferenceEnd));
 }
 
 }  // namespace
 
 std::string_view RequestNormaliser::Normalise(std::string_view request) {
-  // Most requests hold nothing to decode: they only need the final pass.
-  bool decodable = false;
-  for (char c : request)
-    if (c == '%' || c == '+' || c == '&' || static_cast<unsigned char>(c) >= 0xC0) {
-      decodable = true;
-      break;
-    }
-  if (!decodable) {
-    evasive_ = false;
-    if (AlreadyFinal(request)) return request;
-    FinalPass(request, b_, evasive_);
-  } else {
-    // Each round reads one buffer and writes another; a round that changes
-    // nothing means the text is fully decoded.
-    evasive_ = false;
-    a_.assign(request);
+  evasive_ = false;
+  uint8_t survey = Survey(request);
+  // Most requests hold nothing to decode: they only need the final pass, or
+  // not even that.
+  std::string_view text = request;
+  if (Decodable(survey)) {
+    // Each round reads one buffer and writes another; the decoding ends at
+    // a round that changes nothing, or that leaves nothing a further round
+    // could decode.
     for (int round = 0; round < kDecodeRounds; ++round) {
-      PercentRound(a_, b_, round == 0, evasive_);
-      CharacterRound(b_, c_, evasive_);
-      if (c_ == a_) break;
+      bool changed = PercentRound(text, b_, round == 0, evasive_);
+      changed = CharacterRound(b_, c_, evasive_) || changed;
+      if (!changed) break;
       a_.swap(c_);
+      text = a_;
+      survey = Survey(text);
+      if (!Decodable(survey)) break;
     }
-    FinalPass(a_, b_, evasive_);
   }
+  if (!(survey & kNotFinal)) return text;
+  FinalPass(text, b_, evasive_);
   return b_;
 }
 

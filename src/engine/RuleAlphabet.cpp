@@ -7,11 +7,20 @@ namespace tervane {
 
 namespace {
 
-bool IsPlainByte(unsigned char c) {
-  if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c + 32);  // the rules ignore letter case
-  return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '/' || c == '.' || c == '_' || c == '-' ||
-         c == '?' || c == '=' || c == '&' || c == ',' || c == ':';
-}
+struct AlphabetTable {
+  TextAlphabet of[256];
+  constexpr AlphabetTable() : of() {
+    for (int c = 0; c < 256; ++c) of[c] = TextAlphabet::kAny;
+    for (int c = 0x80; c < 256; ++c) of[c] = TextAlphabet::kCommon;
+    for (unsigned char c : std::string_view(" !#%*+@[]^|~")) of[c] = TextAlphabet::kCommon;
+    for (int c = 'a'; c <= 'z'; ++c) of[c] = of[c - 32] = TextAlphabet::kPlain;
+    for (int c = '0'; c <= '9'; ++c) of[c] = TextAlphabet::kPlain;
+    for (unsigned char c : std::string_view("/._-?=&,:")) of[c] = TextAlphabet::kPlain;
+  }
+};
+constexpr AlphabetTable kAlphabet;
+
+bool InAlphabet(unsigned char c, TextAlphabet alphabet) { return kAlphabet.of[c] <= alphabet; }
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -25,7 +34,7 @@ int HexValue(char c) {
 // does not know it gives up (ok_ = false) and the answer becomes false.
 class Reader {
  public:
-  explicit Reader(std::string_view re) : re_(re) {}
+  Reader(std::string_view re, TextAlphabet alphabet) : re_(re), alphabet_(alphabet) {}
 
   bool Needs() {
     const bool needs = ReadAlternation();
@@ -131,6 +140,7 @@ class Reader {
     const char c = re_[pos_++];
     switch (c) {
       case 's':
+        return !IsPlainByte(' ');  // the other white space bytes are in no narrower alphabet
       case 'n':
       case 'r':
       case 't':
@@ -183,10 +193,12 @@ class Reader {
           low = static_cast<unsigned char>(HexValue(re_[pos_ + 2]) * 16 + HexValue(re_[pos_ + 3]));
           pos_ += 4;
         } else if (std::isalnum(static_cast<unsigned char>(e))) {
-          // Class escapes: \s and the control bytes are never plain; \d \w \W \S \D may be.
-          const bool special =
-              e == 's' || e == 'n' || e == 'r' || e == 't' || e == 'f' || e == 'v' || e == '0';
-          if (!special && e != 'd' && e != 'w' && e != 'W' && e != 'S' && e != 'D') return ok_ = false;
+          // Class escapes: the control bytes are never plain, \s only where the space
+          // is not; \d \w \W \S \D may be.
+          const bool special = (e == 's' && !IsPlainByte(' ')) || e == 'n' || e == 'r' || e == 't' ||
+                               e == 'f' || e == 'v' || e == '0';
+          if (!special && e != 's' && e != 'd' && e != 'w' && e != 'W' && e != 'S' && e != 'D')
+            return ok_ = false;
           pos_ += 2;
           allSpecial = allSpecial && special;
           continue;
@@ -226,20 +238,31 @@ class Reader {
     ++pos_;
   }
 
+  bool IsPlainByte(unsigned char c) const { return InAlphabet(c, alphabet_); }
+
   std::string_view re_;
+  TextAlphabet alphabet_;
   size_t pos_ = 0;
   bool ok_ = true;
 };
 
 }  // namespace
 
-bool IsPlainText(std::string_view text) {
-  for (char c : text)
-    if (!IsPlainByte(static_cast<unsigned char>(c))) return false;
-  return true;
+TextAlphabet AlphabetOf(std::string_view text) {
+  TextAlphabet widest = TextAlphabet::kPlain;
+  for (char c : text) {
+    const TextAlphabet of = kAlphabet.of[static_cast<unsigned char>(c)];
+    if (of > widest) {
+      widest = of;
+      if (widest == TextAlphabet::kAny) break;
+    }
+  }
+  return widest;
 }
 
-bool NeedsNonPlainByte(std::string_view expression) { return Reader(expression).Needs(); }
+bool NeedsByteOutside(std::string_view expression, TextAlphabet alphabet) {
+  return Reader(expression, alphabet).Needs();
+}
 
 std::vector<std::string_view> TopLevelAlternatives(std::string_view expression) {
   std::vector<std::string_view> parts;

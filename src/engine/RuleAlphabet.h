@@ -1,24 +1,41 @@
-// Which expression rules can match a plain request. Most requests of a log,
-// decoded, hold nothing but letters, digits and "/._-?=&,:"; most rules
-// cannot match such a text, because every match holds a quote, a bracket, a
-// space or another byte outside that set. Running only the rules that can
-// match on those requests gives the same answers for much less work.
+// Which expression rules can match a request of a given alphabet. Most
+// requests of a log, decoded, hold nothing but letters, digits and
+// "/._-?=&,:"; nearly all the rest add only spaces and a few other bytes
+// that ordinary queries carry. Most rules cannot match such texts, because
+// every match holds a quote, a bracket, a semicolon or another byte outside
+// them. Running only the rules that can match on those requests gives the
+// same answers for much less work.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
 namespace tervane {
 
-// True when text holds only the plain bytes: letters, digits and
-// "/._-?=&,:" (letters of either case: the rules ignore letter case).
-bool IsPlainText(std::string_view text);
+// The alphabets a text is classed by, each holding the one before:
+//  kPlain:  letters, digits and "/._-?=&,:" (letters of either case: the
+//           rules ignore letter case);
+//  kCommon: also the space and "!#%*+@[]^|~", and the bytes from 0x80 up
+//           (UTF-8 text);
+//  kAny:    every byte.
+enum class TextAlphabet : uint8_t { kPlain, kCommon, kAny };
+
+// The narrowest alphabet that holds every byte of text.
+TextAlphabet AlphabetOf(std::string_view text);
+
+// True when text holds only the plain bytes.
+inline bool IsPlainText(std::string_view text) { return AlphabetOf(text) == TextAlphabet::kPlain; }
 
 // True when every text that expression (Vectorscan syntax, matched without
-// regard to letter case) matches holds at least one byte that is not plain,
-// so that the expression never matches a plain text. Conservative: an
-// expression it cannot read through counts as one that may match (false).
-bool NeedsNonPlainByte(std::string_view expression);
+// regard to letter case) matches holds at least one byte outside alphabet,
+// so that the expression never matches a text of that alphabet.
+// Conservative: an expression it cannot read through counts as one that may
+// match (false).
+bool NeedsByteOutside(std::string_view expression, TextAlphabet alphabet);
+inline bool NeedsNonPlainByte(std::string_view expression) {
+  return NeedsByteOutside(expression, TextAlphabet::kPlain);
+}
 
 // The top-level alternatives of expression ("a|b(c|d)" gives "a" and
 // "b(c|d)"), each matching what it matches within the whole; the whole

@@ -100,13 +100,15 @@ TEST(ExpressionRules, CompiledRulesAreCachedAndABadCacheIsIgnored) {
   auto works = [](const ExpressionRules& r) { return r.Match("/?q=1 union select sleep(3)") == 0; };
 
   EXPECT_TRUE(works(ExpressionRules(rules, cache)));  // compiles and writes the cache
-  ASSERT_EQ(cacheFiles().size(), 1u);
+  const size_t written = cacheFiles().size();         // the whole set's and the narrow sets'
+  ASSERT_GE(written, 1u);
   const std::string file = cacheFiles()[0];
-  EXPECT_TRUE(works(ExpressionRules(rules, cache)));  // reads it back
+  EXPECT_TRUE(works(ExpressionRules(rules, cache)));  // reads them back
+  EXPECT_EQ(cacheFiles().size(), written);
 
   // Other rules get a file of their own.
   EXPECT_EQ(ExpressionRules(ParseExpressionRules(LineList({"x+y X"})), cache).Match("axxy"), 0u);
-  EXPECT_EQ(cacheFiles().size(), 2u);
+  EXPECT_GT(cacheFiles().size(), written);
 
   // A damaged or cut file is refused and written anew.
   const std::string good = test::ReadFile(file);

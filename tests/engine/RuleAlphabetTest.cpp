@@ -53,6 +53,31 @@ TEST(RuleAlphabet, WhichExpressionsNeedANonPlainByte) {
   for (const Case& c : cases) EXPECT_EQ(NeedsNonPlainByte(c.expression), c.needs) << c.expression;
 }
 
+TEST(RuleAlphabet, CommonAlphabet) {
+  EXPECT_EQ(AlphabetOf("/a,b"), TextAlphabet::kPlain);
+  for (const char* text : {"/search?q=red shoes", "/a|b", "/~user/", "/a%", "/\xC3\xA9", "/a[1]=2", "/#x"})
+    EXPECT_EQ(AlphabetOf(text), TextAlphabet::kCommon) << text;
+  for (std::string_view text : {"/a'", "/a b(", "/a;b", "/a\tb", "/a<", "/a$", "/a{", "/a\\"})
+    EXPECT_EQ(AlphabetOf(text), TextAlphabet::kAny) << text;
+  EXPECT_EQ(AlphabetOf(std::string_view("/\0", 2)), TextAlphabet::kAny);
+  struct Case {
+    const char* expression;
+    bool needs;
+  } cases[] = {
+      {"union\\s+select", false},  // a space is common
+      {"union[\\s(]+select", false},
+      {"or\\s*['\"]", true},
+      {"\\|\\s*id\\b", false},
+      {"[\\r\\n]", true},
+      {"\\t", true},
+      {"\\$\\{", true},
+      {"<script", true},
+      {"[;|]x", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(NeedsByteOutside(c.expression, TextAlphabet::kCommon), c.needs) << c.expression;
+}
+
 TEST(RuleAlphabet, TopLevelAlternatives) {
   using Parts = std::vector<std::string_view>;
   EXPECT_EQ(TopLevelAlternatives("a|b(c|d)|[|]e|\\|f"), (Parts{"a", "b(c|d)", "[|]e", "\\|f"}));
@@ -63,32 +88,35 @@ TEST(RuleAlphabet, TopLevelAlternatives) {
   EXPECT_EQ(TopLevelAlternatives("a)|b"), (Parts{"a)|b"}));
 }
 
-// The shipped rules give the same answer on plain requests whether only
-// the plain ones run or all of them: on the plain requests of the bench
-// corpora, and on the attack requests with every non-plain byte taken out
-// (near misses that stay plain).
-TEST(RuleAlphabet, ShippedRulesAnswerPlainRequestsAsAllRulesWould) {
+// The shipped rules give the same answer on requests of a narrow alphabet
+// whether only the rules for it run or all of them: on the bench corpora's
+// requests, and on the attack requests with every byte outside the alphabet
+// taken out (near misses that stay inside it).
+TEST(RuleAlphabet, ShippedRulesAnswerNarrowRequestsAsAllRulesWould) {
   LineList ruleLines;
   ruleLines.LoadFromFile(std::string(TERVANE_SOURCE_DIR) + "/data/signatures/patterns/expressions.txt");
   const ExpressionRules rules(ParseExpressionRules(ruleLines));
   RequestNormaliser normaliser;
-  size_t plain = 0;
-  for (const char* corpus : {"benign.txt", "attack.txt"}) {
-    LineList lines;
-    lines.LoadFromFile(std::string(TERVANE_SOURCE_DIR) + "/bench/corpus/" + corpus);
-    for (const std::string& line : lines.Lines()) {
-      const std::string request = line.substr(line.find('\t') + 1);
-      std::string stripped;
-      for (char c : std::string(normaliser.Normalise(request)))
-        if (IsPlainText(std::string_view(&c, 1))) stripped += c;
-      for (const std::string& text : {std::string(normaliser.Normalise(request)), stripped}) {
-        if (!IsPlainText(text)) continue;
-        ++plain;
-        ASSERT_EQ(rules.Match(text), rules.MatchEveryRule(text)) << text;
+  for (TextAlphabet alphabet : {TextAlphabet::kPlain, TextAlphabet::kCommon}) {
+    size_t inside = 0;
+    for (const char* corpus : {"benign.txt", "attack.txt"}) {
+      LineList lines;
+      lines.LoadFromFile(std::string(TERVANE_SOURCE_DIR) + "/bench/corpus/" + corpus);
+      for (const std::string& line : lines.Lines()) {
+        const std::string request = line.substr(line.find('\t') + 1);
+        const std::string decoded(normaliser.Normalise(request));
+        std::string stripped;
+        for (char c : decoded)
+          if (AlphabetOf(std::string_view(&c, 1)) <= alphabet) stripped += c;
+        for (const std::string& text : {decoded, stripped}) {
+          if (AlphabetOf(text) != alphabet) continue;
+          ++inside;
+          ASSERT_EQ(rules.Match(text), rules.MatchEveryRule(text)) << text;
+        }
       }
     }
+    EXPECT_GT(inside, 2000u);
   }
-  EXPECT_GT(plain, 5000u);
 }
 
 }  // namespace
