@@ -583,6 +583,8 @@ int RunScan(const ScanOptions& options, FILE* out, FILE* err) {
   request.threads = options.threads;
   request.maxLine = options.maxLine;
   request.range = options.range;
+  // The count is only the progress maximum, drawn on a terminal.
+  request.countLines = isatty(fileno(err)) && !options.quiet;
   std::vector<FormatEntry> catalog;
   if (options.format == kAutoDetectOption) {
     std::vector<std::string> problems;

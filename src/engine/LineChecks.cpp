@@ -117,7 +117,11 @@ class VerdictMemo {
   static constexpr size_t kTextBytes = 100;
 
   const StageAnswer* Find(uint64_t owner, uint64_t hash, std::string_view request) const {
-    const Entry& e = entries_[hash & (kEntries - 1)];
+    // Most requests asked about are not kept: a small table of hash bits,
+    // which stays in the cache, turns them away without reading the entry.
+    const size_t slot = hash & (kEntries - 1);
+    if (tags_[slot] != Tag(hash)) return nullptr;
+    const Entry& e = entries_[slot];
     if (e.hash != hash || e.owner != owner || e.size != request.size() ||
         std::memcmp(e.text, request.data(), request.size()) != 0)
       return nullptr;
@@ -125,7 +129,9 @@ class VerdictMemo {
   }
   void Keep(uint64_t owner, uint64_t hash, std::string_view request, const StageAnswer& answer) {
     if (request.size() > kTextBytes) return;
-    Entry& e = entries_[hash & (kEntries - 1)];
+    const size_t slot = hash & (kEntries - 1);
+    tags_[slot] = Tag(hash);
+    Entry& e = entries_[slot];
     e.owner = owner;
     e.hash = hash;
     e.size = static_cast<uint32_t>(request.size());
@@ -141,6 +147,8 @@ class VerdictMemo {
     StageAnswer answer;
     char text[kTextBytes];
   };
+  static uint16_t Tag(uint64_t hash) { return static_cast<uint16_t>(hash >> 48); }
+  std::vector<uint16_t> tags_ = std::vector<uint16_t>(kEntries);
   std::vector<Entry> entries_ = std::vector<Entry>(kEntries);
 };
 

@@ -127,11 +127,12 @@ std::unique_ptr<LogInput> OpenLogRange(const std::string& path, LogRange range) 
   return std::make_unique<RangeInput>(fd, lines.first, lines.stop);
 }
 
-bool HasMoreLinesThan(LogInput& input, int64_t n) {
+bool HasMoreLinesThan(LogInput& input, int64_t n, const std::atomic<bool>* stop) {
   std::vector<char> buffer(kLookChunk);
   int64_t lines = 0;
   bool inLine = false;
   for (;;) {
+    if (stop && stop->load(std::memory_order_relaxed)) return false;
     const size_t got = input.Read(buffer.data(), buffer.size());
     if (got == 0) return false;
     const char* p = buffer.data();

@@ -11,6 +11,7 @@
 // the bytes around its two ends to find its lines.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -43,7 +44,9 @@ RangeLines LocateRangeLines(int fd, int64_t size, LogRange range);
 std::unique_ptr<LogInput> OpenLogRange(const std::string& path, LogRange range);
 
 // True when the line rules find more than n lines in input; reads only as
-// far as it takes to know (never keeping a line in memory).
-bool HasMoreLinesThan(LogInput& input, int64_t n);
+// far as it takes to know (never keeping a line in memory). With stop: gives
+// up, answering false, once *stop is set (the first line may be the whole
+// of a long file).
+bool HasMoreLinesThan(LogInput& input, int64_t n, const std::atomic<bool>* stop = nullptr);
 
 }  // namespace tervane

@@ -198,11 +198,15 @@ ScanOutcome ScanSession::Run(const ScanRequest& request) {
   // reader beyond positions looks past lines it cannot read.
   const size_t wanted = request.detect || request.reader ? 20 : 6;
   Sample sample;
-  if (request.range) {
-    // A piece of a larger scan: the whole file's format check, then only the range's lines.
-    sample.loopInput = OpenLogRange(request.logPath, *request.range);
+  if (request.range || (!request.countLines && !ReadOnce(request.logPath))) {
+    // A piece of a larger scan: the whole file's format check, then only
+    // the range's lines. Uncounted, the whole file's.
+    sample.loopInput =
+        request.range ? OpenLogRange(request.logPath, *request.range) : LogInput::Open(request.logPath);
     sink_.PhaseChanged(ScanPhase::kSampling);
-    const bool moreThanFive = HasMoreLinesThan(*LogInput::Open(request.logPath), 5);
+    const bool moreThanFive =
+        HasMoreLinesThan(*LogInput::Open(request.logPath, &cancelRequested_), 5, &cancelRequested_);
+    if (cancelRequested_) return finishCanceled();
     if (moreThanFive || request.detect)
       ReadSample(LogInput::Open(request.logPath), wanted, request.maxLine, sample);
     if (!moreThanFive) sample.lines = LineList();

@@ -69,6 +69,10 @@ struct ScanRequest {
   // first line.
   std::optional<LogRange> range;
   bool deepChecks = true;  // the deep checks after the line checks; off, exactly the line checks run
+  // Count the log's lines first, for the progress maximum. A caller that
+  // shows no progress leaves it out and saves a pass over the log; the
+  // maximum is then unknown (-1), as for standard input.
+  bool countLines = true;
 };
 
 // The stages a scan passes through, in this order; kResolving and kChecking
