@@ -79,15 +79,20 @@ def md_line(line, cls):
     line = line.strip()
     if not line or line.startswith(("#", "//", "--> ", "...", "```")) or line in ("--", "..."):
         return None
-    if "{payload}" in line.lower() or re.match(r"^\d+\.\s", line) or re.match(r"^\w+:x:\d+:", line):
+    if "{payload}" in line.lower() or re.match(r"^(\d+\.\s|\w+:x:\d+:|[|+]|-- \w|/\*[^!*]* [^*]*\*/$)", line):
+        return None  # list items, passwd output, table rows, comment-only lines
+    if re.match(r"^[A-Za-z]+ *>= *[\d.]+$", line):  # "MySQL >= 5.0"
         return None
+    m = re.match(r"^(\S.{0,10}?)\s+(True|False)$", line)  # a probe and what it answers
+    if m:
+        line = m.group(1)
     m = re.match(r"^(payload|user|username|pass|password|login|query)\s*[:=]\s*(.+)$", line, re.I)
     if m:
         line = m.group(2)
-    elif re.match(r"^[A-Za-z][\w ]{0,30}:\s", line):  # "Final query: ...", "Note: ..."
+    elif re.match(r"^[A-Za-z][\w ]{0,30}:(\s|$)", line):  # "Final query: ...", "Note: ..."
         return None
     # Notes after a payload: "   : OK", "  # calc", "  -- comment".
-    line = re.sub(r"\s{2,}(?::|#|--|//|<-+|-+>)\s.*$", "", line)
+    line = re.sub(r"\s{2,}(?::|#|--|//|<-+|-+>)\s.*$|\s{3,}(Returns|OK|KO)\b.*$", "", line)
     if cls == "cmdi":
         line = re.sub(r"\s+#.*$", "", line)
     line = line.strip()
