@@ -1,5 +1,6 @@
 #include "engine/CheckedLines.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -64,15 +65,24 @@ void CheckBlock(std::string_view bytes, const LineChecker& checker, const FieldM
   block.lineCount = 0;
   block.unreadable = 0;
   block.alerts.clear();
+  thread_local LineChecker::Batch batch;
+  thread_local std::vector<LineChecker::Fired> fired;
+  batch.Clear();
   LineSplitter splitter(bytes);
   std::string_view line;
   while (splitter.Next(line)) {
     // A W3C directive line ("#Fields: ...") is no request: the deep checks,
     // which judge a request's shape, leave it alone.
-    const Verdict verdict = checker.CheckLine(line, map, line[0] != '#');
+    const Verdict verdict = checker.CheckLine(line, map, line[0] != '#', batch, block.lineCount);
     if (verdict.Fires()) block.alerts.push_back({block.lineCount, line, verdict, nullptr});
     ++block.lineCount;
   }
+  checker.FinishBatch(batch, map, fired);
+  if (fired.empty()) return;
+  for (const LineChecker::Fired& f : fired) block.alerts.push_back({f.lineIndex, f.line, f.verdict, nullptr});
+  std::stable_sort(
+      block.alerts.begin(), block.alerts.end(),
+      [](const CheckedBlock::Alert& a, const CheckedBlock::Alert& b) { return a.line < b.line; });
 }
 
 void CheckBlock(std::string_view bytes, const LineChecker& checker, const LogFormat& format,

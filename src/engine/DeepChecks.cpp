@@ -85,21 +85,25 @@ bool DeepChecks::KnownDecodedPath(std::string_view decoded) const {
 }
 
 DeepVerdict DeepChecks::CheckRequest(std::string_view request) const {
+  const DeepProgress progress = CheckUpToRules(request);
+  if (progress.verdict.Fires() || progress.rulesToSee.empty()) return progress.verdict;
+  const uint32_t rule = rules_.Match(progress.rulesToSee);
+  return rule != ExpressionRules::kNone ? DeepVerdict{DeepVerdict::kExpression, rule} : DeepVerdict{};
+}
+
+DeepChecks::DeepProgress DeepChecks::CheckUpToRules(std::string_view request) const {
   thread_local RequestNormaliser normaliser;
   const std::string_view decoded = normaliser.Normalise(request);
-  if (KnownDecodedPath(decoded)) return {DeepVerdict::kKnownPath};
+  if (KnownDecodedPath(decoded)) return {{DeepVerdict::kKnownPath}, {}};
   // The patterns were written for requests as clients send them, where a
   // single round of percent-encoding is ordinary (a search for "a < b");
   // they see the decoded request only when it was encoded to evade them.
   if (!matcher_.Empty() && normaliser.Evasive()) {
     uint32_t first = matcher_.FindMinimum(decoded, 1);
-    if (first != CaseFoldMatcher::kNone) return {DeepVerdict::kPattern, first};
+    if (first != CaseFoldMatcher::kNone) return {{DeepVerdict::kPattern, first}, {}};
   }
-  if (!PlainStaticFile(decoded)) {
-    uint32_t rule = rules_.Match(decoded);
-    if (rule != ExpressionRules::kNone) return {DeepVerdict::kExpression, rule};
-  }
-  return {};
+  if (PlainStaticFile(decoded) || rules_.Size() == 0) return {};
+  return {{}, decoded};
 }
 
 DeepVerdict DeepChecks::CheckShape(std::string_view method, std::string_view request) {

@@ -51,6 +51,16 @@ class DeepChecks {
   }
   // The checks that look at the request field alone (all but the shape).
   DeepVerdict CheckRequest(std::string_view request) const;
+  // CheckRequest up to the expression rules: a verdict, or else the decoded
+  // request the rules are still to see (empty when they need not: a plain
+  // request for a static file, or no rules). The text is valid until the
+  // thread's next call.
+  struct DeepProgress {
+    DeepVerdict verdict;
+    std::string_view rulesToSee;
+  };
+  DeepProgress CheckUpToRules(std::string_view request) const;
+  const ExpressionRules& Rules() const { return rules_; }
   // The request-shape check (method, proxy form, non-HTTP bytes).
   static DeepVerdict CheckShape(std::string_view method, std::string_view request);
   // The alert's description: "Vulnerability_Scanning", field 2 of the

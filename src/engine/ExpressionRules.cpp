@@ -3,6 +3,7 @@
 #include <hs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cstdio>
@@ -42,11 +43,11 @@ namespace {
 // scratch space was last sized for the database it is about to scan.
 std::atomic<uint64_t> nextSerial{1};
 
-// A thread's scratch space, grown to fit the last three databases it
-// scanned (a rule set's full and narrow databases).
+// A thread's scratch space, grown to fit the last databases it scanned (a
+// rule set's full, narrow and joined databases).
 struct ThreadScratch {
   hs_scratch_t* scratch = nullptr;
-  uint64_t serial[3] = {0, 0, 0};
+  uint64_t serial[5] = {0, 0, 0, 0, 0};
   unsigned next = 0;
   ~ThreadScratch() {
     if (scratch) hs_free_scratch(scratch);
@@ -76,12 +77,16 @@ std::string ExpressionCacheDir() {
 namespace {
 
 constexpr unsigned kRuleFlags = HS_FLAG_CASELESS | HS_FLAG_DOTALL | HS_FLAG_SINGLEMATCH;
+// For texts joined by line ends: "^" and "$" hold at every line end as at
+// the ends of one text, and "." does not cross one. Within a text of a
+// narrow alphabet (no line end in it) every rule matches as with kRuleFlags.
+constexpr unsigned kJoinedFlags = HS_FLAG_CASELESS | HS_FLAG_MULTILINE;
 
 std::string CacheFile(const std::string& cacheDir, const std::vector<std::string>& expressions,
-                      const std::vector<unsigned int>& ids) {
+                      const std::vector<unsigned int>& ids, unsigned int flags) {
   std::string key = hs_version();
   key += '\0';
-  key += std::to_string(kRuleFlags);
+  key += std::to_string(flags);
   for (size_t i = 0; i < ids.size(); ++i) {
     key += '\0';
     key += std::to_string(ids[i]);
@@ -146,13 +151,14 @@ ExpressionRules& ExpressionRules::operator=(ExpressionRules&&) noexcept = defaul
 
 std::unique_ptr<ExpressionRules::Database> ExpressionRules::Compile(const std::vector<std::string>& texts,
                                                                     const std::vector<unsigned int>& ids,
+                                                                    unsigned int flagsOfAll,
                                                                     const std::string& cacheDir) const {
   auto database = std::make_unique<Database>();
-  const std::string cacheFile = cacheDir.empty() ? "" : CacheFile(cacheDir, texts, ids);
+  const std::string cacheFile = cacheDir.empty() ? "" : CacheFile(cacheDir, texts, ids, flagsOfAll);
   if (!cacheFile.empty()) database->db = ReadCache(cacheFile);
   if (!database->db) {
     std::vector<const char*> expressions;
-    std::vector<unsigned int> flags(ids.size(), kRuleFlags);
+    std::vector<unsigned int> flags(ids.size(), flagsOfAll);
     for (const std::string& text : texts) expressions.push_back(text.c_str());
     hs_compile_error_t* error = nullptr;
     if (hs_compile_multi(expressions.data(), flags.data(), ids.data(), static_cast<unsigned int>(ids.size()),
@@ -180,7 +186,8 @@ ExpressionRules::ExpressionRules(std::vector<ExpressionRule> rules, const std::s
     expressions.push_back(rules_[i].expression);
     all.push_back(static_cast<unsigned int>(i));
   }
-  database_ = Compile(expressions, all, cacheDir);  // also reports a rule Vectorscan refuses, by its line
+  database_ =
+      Compile(expressions, all, kRuleFlags, cacheDir);  // also reports a rule Vectorscan refuses, by its line
   // A narrow database holds, of each rule, the top-level alternatives that
   // can match a text of its alphabet, each under the rule's number.
   for (TextAlphabet alphabet : {TextAlphabet::kPlain, TextAlphabet::kCommon}) {
@@ -192,23 +199,45 @@ ExpressionRules::ExpressionRules(std::vector<ExpressionRule> rules, const std::s
           pieces.emplace_back(alternative);
           owners.push_back(static_cast<unsigned int>(i));
         }
-    if (!pieces.empty()) narrow_[static_cast<int>(alphabet)] = Compile(pieces, owners, cacheDir);
+    if (pieces.empty()) continue;
+    narrow_[static_cast<int>(alphabet)] = Compile(pieces, owners, kRuleFlags, cacheDir);
+    joined_[static_cast<int>(alphabet)] = Compile(pieces, owners, kJoinedFlags, cacheDir);
   }
 }
 
 namespace {
 
-uint32_t Scan(const hs_database_t* db, uint64_t serial, std::string_view text) {
+hs_scratch_t* ScratchFor(const hs_database_t* db, uint64_t serial) {
   ThreadScratch& local = threadScratch;
-  if (local.serial[0] != serial && local.serial[1] != serial && local.serial[2] != serial) {
+  if (std::find(std::begin(local.serial), std::end(local.serial), serial) == std::end(local.serial)) {
     // Grows the thread's scratch to fit this database as well.
     if (hs_alloc_scratch(db, &local.scratch) != HS_SUCCESS) throw std::bad_alloc();
     local.serial[local.next] = serial;
-    local.next = (local.next + 1) % 3;
+    local.next = (local.next + 1) % std::size(local.serial);
   }
+  return local.scratch;
+}
+
+uint32_t Scan(const hs_database_t* db, uint64_t serial, std::string_view text) {
+  hs_scratch_t* scratch = ScratchFor(db, serial);
   uint32_t best = ExpressionRules::kNone;
-  hs_scan(db, text.data(), static_cast<unsigned int>(text.size()), 0, local.scratch, OnMatch, &best);
+  hs_scan(db, text.data(), static_cast<unsigned int>(text.size()), 0, scratch, OnMatch, &best);
   return best;
+}
+
+struct JoinedScan {
+  const std::vector<uint32_t>* ends;
+  std::vector<uint8_t>* marked;
+};
+
+// Marks the text a match ends in (or on whose line end it ends).
+int OnJoinedMatch(unsigned int, unsigned long long, unsigned long long to, unsigned int, void* context) {
+  auto* scan = static_cast<JoinedScan*>(context);
+  const auto last = static_cast<uint32_t>(to == 0 ? 0 : to - 1);
+  const size_t text = static_cast<size_t>(std::lower_bound(scan->ends->begin(), scan->ends->end(), last) -
+                                          scan->ends->begin());
+  if (text < scan->marked->size()) (*scan->marked)[text] = 1;
+  return 0;
 }
 
 }  // namespace
@@ -219,6 +248,48 @@ uint32_t ExpressionRules::Match(std::string_view text) const {
   if (alphabet == TextAlphabet::kAny) return Scan(database_->db, database_->serial, text);
   const Database* narrow = narrow_[static_cast<int>(alphabet)].get();
   return narrow ? Scan(narrow->db, narrow->serial, text) : kNone;
+}
+
+void ExpressionRules::MatchBatch(ExpressionBatch& batch) const {
+  for (int alphabet = 0; alphabet < 2; ++alphabet) {
+    const std::vector<uint32_t>& ends = batch.ends_[alphabet];
+    batch.found_[alphabet].assign(ends.size(), kNone);
+    const Database* joined = joined_[alphabet].get();
+    if (ends.empty() || !joined || batch.joined_[alphabet].size() > UINT_MAX) continue;
+    // The joined scan finds every text that holds a match, and a few more
+    // (a match may run from one text into the next); those few are then
+    // matched alone, which also names the first rule.
+    batch.marked_.assign(ends.size(), 0);
+    JoinedScan scan{&ends, &batch.marked_};
+    const std::string& text = batch.joined_[alphabet];
+    hs_scan(joined->db, text.data(), static_cast<unsigned int>(text.size()), 0,
+            ScratchFor(joined->db, joined->serial), OnJoinedMatch, &scan);
+    const Database* narrow = narrow_[alphabet].get();
+    for (uint32_t i = 0; i < ends.size(); ++i)
+      if (batch.marked_[i])
+        batch.found_[alphabet][i] = Scan(narrow->db, narrow->serial, batch.Text(alphabet, i));
+  }
+}
+
+void ExpressionBatch::Clear() {
+  for (int a = 0; a < 2; ++a) {
+    joined_[a].clear();
+    ends_[a].clear();
+    found_[a].clear();
+  }
+}
+
+ExpressionBatch::Ticket ExpressionBatch::Add(TextAlphabet alphabet, std::string_view text) {
+  const int a = alphabet == TextAlphabet::kPlain ? 0 : 1;
+  joined_[a].append(text);
+  ends_[a].push_back(static_cast<uint32_t>(joined_[a].size()));
+  joined_[a] += '\n';
+  return {static_cast<uint8_t>(a), static_cast<uint32_t>(ends_[a].size() - 1)};
+}
+
+std::string_view ExpressionBatch::Text(int alphabet, uint32_t index) const {
+  const uint32_t begin = index == 0 ? 0 : ends_[alphabet][index - 1] + 1;
+  return std::string_view(joined_[alphabet]).substr(begin, ends_[alphabet][index] - begin);
 }
 
 uint32_t ExpressionRules::MatchEveryRule(std::string_view text) const {

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/RuleAlphabet.h"
 #include "engine/Text.h"
 
 namespace tervane {
@@ -35,6 +36,33 @@ std::vector<ExpressionRule> ParseExpressionRules(const LineList& lines);
 // The folder for compiled rule sets: $TERVANE_CACHE_DIR, else
 // $XDG_CACHE_HOME/tervane, else $HOME/.cache/tervane; "" when none is set.
 std::string ExpressionCacheDir();
+
+// Texts gathered to be matched together (ExpressionRules::MatchBatch): a log
+// holds thousands of short requests, and one scan over many of them costs
+// far less than a scan each. Only texts of the narrow alphabets (kPlain,
+// kCommon) gather; those hold no line end, which parts them. Reused from
+// batch to batch, it keeps its buffers.
+class ExpressionBatch {
+ public:
+  struct Ticket {
+    uint8_t alphabet = 0;
+    uint32_t index = 0;
+  };
+  void Clear();
+  // Adds text, of the narrow alphabet given (AlphabetOf(text)).
+  Ticket Add(TextAlphabet alphabet, std::string_view text);
+  // After ExpressionRules::MatchBatch: the first rule that matches the
+  // ticket's text, or ExpressionRules::kNone.
+  uint32_t Found(Ticket ticket) const { return found_[ticket.alphabet][ticket.index]; }
+
+ private:
+  friend class ExpressionRules;
+  std::string_view Text(int alphabet, uint32_t index) const;
+  std::string joined_[2];           // the texts, each followed by "\n"
+  std::vector<uint32_t> ends_[2];   // offset of each text's "\n"
+  std::vector<uint32_t> found_[2];  // by text
+  std::vector<uint8_t> marked_;     // texts a joined scan found something in
+};
 
 class ExpressionRules {
  public:
@@ -61,6 +89,9 @@ class ExpressionRules {
   // rules that can match it. Safe to call from several threads at once: each thread keeps
   // its own scratch space.
   uint32_t Match(std::string_view text) const;
+  // Match on every text of batch at once; read the answers with
+  // batch.Found(). The same answers as Match text by text.
+  void MatchBatch(ExpressionBatch& batch) const;
   // The same with every rule, whatever the text (slower; for checking that
   // the narrower sets answer as all of them would).
   uint32_t MatchEveryRule(std::string_view text) const;
@@ -72,13 +103,17 @@ class ExpressionRules {
   struct Database;
   // Compiles texts[i] under the rule number ids[i].
   std::unique_ptr<Database> Compile(const std::vector<std::string>& texts,
-                                    const std::vector<unsigned int>& ids, const std::string& cacheDir) const;
+                                    const std::vector<unsigned int>& ids, unsigned int flags,
+                                    const std::string& cacheDir) const;
 
   std::vector<ExpressionRule> rules_;
   std::unique_ptr<Database> database_;  // every rule
   // By alphabet (kPlain, kCommon): the rules that can match a text of it
   // (RuleAlphabet.h); none when no rule can.
   std::unique_ptr<Database> narrow_[2];
+  // The same rules for texts joined by line ends (ExpressionBatch): every
+  // match reported, "^" and "$" at the line ends, "." never on one.
+  std::unique_ptr<Database> joined_[2];
 };
 
 }  // namespace tervane

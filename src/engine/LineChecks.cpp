@@ -180,29 +180,31 @@ void LineChecker::SetDeepChecks(const DeepChecks* deep) {
   serial_ = nextSerial.fetch_add(1);
 }
 
-LineChecker::StageAnswer LineChecker::RequestStages(std::string_view request, bool deep) const {
+LineChecker::Progress LineChecker::RequestStages(std::string_view request, bool deep) const {
   const uint32_t first = matcher_.FindMinimum(request, 2);
   if (Exempt(request)) return {};
   const Verdict verdict = Decide(request, first);
-  if (verdict.Fires() || !deep) return {verdict, false};
-  const DeepVerdict found = deep_->CheckRequest(request);
-  if (found.Fires()) return {Verdict{Verdict::kDeep, 0, found}, false};
-  return {Verdict{}, true};
+  if (verdict.Fires() || !deep) return {{verdict, false}, {}};
+  const DeepChecks::DeepProgress found = deep_->CheckUpToRules(request);
+  if (found.verdict.Fires()) return {{Verdict{Verdict::kDeep, 0, found.verdict}, false}, {}};
+  return {{Verdict{}, true}, found.rulesToSee};
 }
 
-template <typename Method>
-Verdict LineChecker::BothStages(std::string_view request, Method method, bool deep) const {
+LineChecker::StageAnswer LineChecker::AfterRules(uint32_t rule) {
+  if (rule == ExpressionRules::kNone) return {Verdict{}, true};
+  return {Verdict{Verdict::kDeep, 0, DeepVerdict{DeepVerdict::kExpression, rule}}, false};
+}
+
+namespace {
+
+VerdictMemo& Memo() {
   thread_local VerdictMemo memo;
-  deep = deep && deep_;
-  const uint64_t owner = serial_ * 2 + (deep ? 1 : 0);
-  const uint64_t hash = PathSet::Hash(request);
-  StageAnswer answer;
-  if (const StageAnswer* kept = memo.Find(owner, hash, request)) {
-    answer = *kept;
-  } else {
-    answer = RequestStages(request, deep);
-    memo.Keep(owner, hash, request, answer);
-  }
+  return memo;
+}
+
+// The answer's verdict, or the request shape's when the answer leaves that to run.
+template <typename Method>
+Verdict WithShape(const LineChecker::StageAnswer& answer, std::string_view request, Method method) {
   // The method field is taken only for the few lines that get this far.
   if (answer.shapeMayRun) {
     const DeepVerdict shape = DeepChecks::CheckShape(method(), request);
@@ -211,14 +213,63 @@ Verdict LineChecker::BothStages(std::string_view request, Method method, bool de
   return answer.verdict;
 }
 
-Verdict LineChecker::CheckFields(std::string_view method, std::string_view request, bool deep) const {
+}  // namespace
+
+template <typename Method>
+Verdict LineChecker::BothStages(std::string_view request, Method method, bool deep, Batch* batch,
+                                uint32_t lineIndex, std::string_view line) const {
+  VerdictMemo& memo = Memo();
+  deep = deep && deep_;
+  const uint64_t owner = serial_ * 2 + (deep ? 1 : 0);
+  const uint64_t hash = PathSet::Hash(request);
+  StageAnswer answer;
+  if (const StageAnswer* kept = memo.Find(owner, hash, request)) {
+    answer = *kept;
+  } else {
+    const Progress progress = RequestStages(request, deep);
+    answer = progress.answer;
+    if (!progress.rulesToSee.empty()) {
+      const TextAlphabet alphabet = AlphabetOf(progress.rulesToSee);
+      if (batch && alphabet != TextAlphabet::kAny) {
+        batch->waiting_.push_back(
+            {lineIndex, line, request, owner, hash, batch->rules_.Add(alphabet, progress.rulesToSee)});
+        return {};
+      }
+      answer = AfterRules(deep_->Rules().Match(progress.rulesToSee));
+    }
+    memo.Keep(owner, hash, request, answer);
+  }
+  return WithShape(answer, request, method);
+}
+
+Verdict LineChecker::CheckLine(std::string_view line, const FieldMap& map, bool deep, Batch& batch,
+                               uint32_t lineIndex) const {
   return BothStages(
-      request, [method] { return method; }, deep);
+      LineField(line, map.request), [&] { return LineField(line, map.method); }, deep, &batch, lineIndex,
+      line);
+}
+
+void LineChecker::FinishBatch(Batch& batch, const FieldMap& map, std::vector<Fired>& fired) const {
+  fired.clear();
+  if (batch.waiting_.empty()) return;
+  deep_->Rules().MatchBatch(batch.rules_);
+  VerdictMemo& memo = Memo();
+  for (const Batch::Waiting& w : batch.waiting_) {
+    const StageAnswer answer = AfterRules(batch.rules_.Found(w.ticket));
+    memo.Keep(w.owner, w.hash, w.request, answer);
+    const Verdict verdict = WithShape(answer, w.request, [&] { return LineField(w.line, map.method); });
+    if (verdict.Fires()) fired.push_back({w.lineIndex, w.line, verdict});
+  }
+  batch.Clear();
+}
+
+Verdict LineChecker::CheckFields(std::string_view method, std::string_view request, bool deep) const {
+  return BothStages(request, [method] { return method; }, deep, nullptr, 0, {});
 }
 
 Verdict LineChecker::CheckLine(std::string_view line, const FieldMap& map, bool deep) const {
   return BothStages(
-      LineField(line, map.request), [&] { return LineField(line, map.method); }, deep);
+      LineField(line, map.request), [&] { return LineField(line, map.method); }, deep, nullptr, 0, line);
 }
 
 Verdict LineChecker::Decide(std::string_view request, uint32_t first) const {

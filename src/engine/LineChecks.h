@@ -79,6 +79,41 @@ class LineChecker {
   bool Exempt(std::string_view request) const {
     return !documents_.empty() && IsDefaultDocumentRequest(request, documents_);
   }
+  // Checking a block of lines at once. CheckLine with a batch checks as
+  // CheckLine does, except that a line whose verdict waits on the
+  // expression rules gets none yet; FinishBatch then matches the requests
+  // of every waiting line in one pass (far cheaper than one each) and gives
+  // the verdicts of those that fire, as (line index, verdict) in line order.
+  // Together they give exactly the verdicts CheckLine gives. A batch is
+  // cleared by FinishBatch (or Clear, to drop what an interrupted block left).
+  class Batch {
+   public:
+    void Clear() {
+      rules_.Clear();
+      waiting_.clear();
+    }
+
+   private:
+    friend class LineChecker;
+    struct Waiting {
+      uint32_t lineIndex;
+      std::string_view line, request;
+      uint64_t owner, hash;
+      ExpressionBatch::Ticket ticket;
+    };
+    ExpressionBatch rules_;
+    std::vector<Waiting> waiting_;
+  };
+  // The lines must stay in place until FinishBatch.
+  Verdict CheckLine(std::string_view line, const FieldMap& map, bool deep, Batch& batch,
+                    uint32_t lineIndex) const;
+  struct Fired {
+    uint32_t lineIndex;
+    std::string_view line;
+    Verdict verdict;
+  };
+  void FinishBatch(Batch& batch, const FieldMap& map, std::vector<Fired>& fired) const;
+
   // What both stages say of a request field alone: the verdict, and
   // whether the request-shape check (which also looks at the method) is
   // still to run.
@@ -88,9 +123,18 @@ class LineChecker {
   };
 
  private:
-  StageAnswer RequestStages(std::string_view request, bool deep) const;
+  // The stages up to the expression rules: an answer, or the decoded
+  // request the rules are still to see.
+  struct Progress {
+    StageAnswer answer;
+    std::string_view rulesToSee;
+  };
+  Progress RequestStages(std::string_view request, bool deep) const;
+  // The answer once the rules gave rule (or kNone).
+  static StageAnswer AfterRules(uint32_t rule);
   template <typename Method>
-  Verdict BothStages(std::string_view request, Method method, bool deep) const;
+  Verdict BothStages(std::string_view request, Method method, bool deep, Batch* batch, uint32_t lineIndex,
+                     std::string_view line) const;
   // The checks after the exemption and the pattern search; first is the matcher's answer.
   Verdict Decide(std::string_view request, uint32_t first) const;
 

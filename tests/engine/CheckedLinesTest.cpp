@@ -3,6 +3,7 @@
 #include <random>
 
 #include "engine/CheckedLines.h"
+#include "engine/LineRules.h"
 #include "engine/Text.h"
 
 namespace tervane {
@@ -57,6 +58,49 @@ TEST(CheckedLines, SameLinesAndAlertsAsReadingOneLineAtATime) {
       for (size_t blockSize : {size_t(1), size_t(7), size_t(64), size_t(1) << 20})
         ASSERT_EQ(Pipelined(LogInput::FromMemory(bytes), checker, map, threads, blockSize), expected)
             << "round " << round << " threads " << threads << " block " << blockSize;
+  }
+}
+
+// A block's lines checked together (the expression rules matched in one
+// pass) get the verdicts they get one at a time, also for the first rule
+// among several that match and with the request shape after the rules.
+TEST(CheckedLines, ABlockGetsTheVerdictsOfItsLinesCheckedOneAtATime) {
+  const LineList rules({"union\\s+select Union", "\\.\\.(/|$) Traversal", "\\|\\s*id\\b Pipe",
+                        "<script Script", "^/a/ Start", "x$ End", "select Select"});
+  const DeepChecks deep(PathSet(), LineList(), ExpressionRules(ParseExpressionRules(rules)));
+  // Two checkers alike: each keeps its own memo of verdicts, so the one
+  // checked a line at a time does not read the answers of the other.
+  LineChecker inBlocks(LineList(), PathSet(), LineList({"zz Z"}));
+  LineChecker alone(LineList(), PathSet(), LineList({"zz Z"}));
+  inBlocks.SetDeepChecks(&deep);
+  alone.SetDeepChecks(&deep);
+  FieldMap map;
+  map.method = 1;
+  map.request = 2;
+  const char* methods[] = {"GET", "PUT", "TRACE", "\"GET"};
+  const char* pieces[] = {"/a",  "/",       "union", "+", "select", "..",  "|id",
+                          "%20", "<script", "?q=",   "x", "zz",     ".php"};
+  std::mt19937 random(5);
+  for (int round = 0; round < 100; ++round) {
+    std::string bytes;
+    for (int line = 0; line < 40; ++line) {
+      bytes += methods[random() % 4];
+      bytes += ' ';
+      for (int piece = random() % 5; piece >= 0; --piece) bytes += pieces[random() % 13];
+      bytes += '\n';
+    }
+    CheckedBlock block;
+    CheckBlock(bytes, inBlocks, map, block);
+    std::vector<std::pair<uint32_t, std::string>> expected, found;
+    LineSplitter splitter(bytes);
+    std::string_view line;
+    for (uint32_t index = 0; splitter.Next(line); ++index) {
+      const Verdict verdict = alone.CheckLine(line, map);
+      if (verdict.Fires()) expected.emplace_back(index, std::string(alone.Description(verdict)));
+    }
+    for (const auto& alert : block.alerts)
+      found.emplace_back(alert.line, std::string(inBlocks.Description(alert.verdict)));
+    ASSERT_EQ(found, expected) << bytes;
   }
 }
 

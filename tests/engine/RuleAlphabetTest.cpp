@@ -119,5 +119,37 @@ TEST(RuleAlphabet, ShippedRulesAnswerNarrowRequestsAsAllRulesWould) {
   }
 }
 
+// Matched as one batch, the corpora's requests of the narrow alphabets get
+// the rules that match them one at a time (and the near misses of the
+// attacks too: a match cannot run from one text into the next).
+TEST(RuleAlphabet, ShippedRulesAnswerABatchAsTextByText) {
+  LineList ruleLines;
+  ruleLines.LoadFromFile(std::string(TERVANE_SOURCE_DIR) + "/data/signatures/patterns/expressions.txt");
+  const ExpressionRules rules(ParseExpressionRules(ruleLines));
+  RequestNormaliser normaliser;
+  std::vector<std::string> texts;
+  for (const char* corpus : {"benign.txt", "attack.txt"}) {
+    LineList lines;
+    lines.LoadFromFile(std::string(TERVANE_SOURCE_DIR) + "/bench/corpus/" + corpus);
+    for (const std::string& line : lines.Lines()) {
+      const std::string decoded(normaliser.Normalise(line.substr(line.find('\t') + 1)));
+      std::string narrow;
+      for (char c : decoded)
+        if (AlphabetOf(std::string_view(&c, 1)) != TextAlphabet::kAny) narrow += c;
+      texts.push_back(narrow);
+    }
+  }
+  ExpressionBatch batch;
+  std::vector<ExpressionBatch::Ticket> tickets;
+  for (const std::string& text : texts) tickets.push_back(batch.Add(AlphabetOf(text), text));
+  rules.MatchBatch(batch);
+  size_t fired = 0;
+  for (size_t i = 0; i < texts.size(); ++i) {
+    ASSERT_EQ(batch.Found(tickets[i]), rules.Match(texts[i])) << texts[i];
+    fired += batch.Found(tickets[i]) != ExpressionRules::kNone;
+  }
+  EXPECT_GT(fired, 500u);
+}
+
 }  // namespace
 }  // namespace tervane
