@@ -315,6 +315,10 @@ hard = [
     "/watch?v=dQw4w9WgXcQ&list=RDdQw4w9WgXcQ&start_radio=1", "/r/programming/comments/abc123/why_select_is_not_broken/",
     "/questions/12345/how-do-i-use-union-in-sql", "/wiki/SQL_injection", "/wiki/Cross-site_scripting", "/wiki/Passwd",
     "/wiki/Etc_(Unix)", "/wiki/Shell_(computing)", "/wiki/Eval", "/wiki/Alert_(disambiguation)", "/wiki/Union_(set_theory)",
+    "/search?q=rock'n'roll+o'brien", "/search?q=%22best%22+deals+%7Bnew%7D", "/wiki/Mercury_(planet)",
+    "/docs?page=how+to+select+a+table+from+ikea", "/search?q=cast+iron+pan+c%2B%2B::vector",
+    "/api/items?where=(price)%3E10", "/search?q=ifs+and+buts", "/search?q=use+master+key", "/blog/create-table-in-word",
+    "/search?q=login+%3C%3C%3C+back", "/help?topic=redirect+output+%3E+file", "/search?q=cron+*+*+*+*+*",
 ]
 for h_ in hard:
     add(h_)
