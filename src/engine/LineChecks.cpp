@@ -188,8 +188,7 @@ void LineChecker::SetDeepChecks(const DeepChecks* deep) {
   serial_ = nextSerial.fetch_add(1);
 }
 
-LineChecker::Progress LineChecker::RequestStages(std::string_view request, bool deep) const {
-  const uint32_t first = matcher_.FindMinimum(request, 2);
+LineChecker::Progress LineChecker::RequestStages(std::string_view request, uint32_t first, bool deep) const {
   if (Exempt(request)) return {};
   const Verdict verdict = Decide(request, first);
   if (verdict.Fires() || !deep) return {{verdict, false}, {}};
@@ -224,8 +223,7 @@ Verdict WithShape(const LineChecker::StageAnswer& answer, std::string_view reque
 }  // namespace
 
 template <typename Method>
-Verdict LineChecker::BothStages(std::string_view request, Method method, bool deep, Batch* batch,
-                                uint32_t lineIndex, std::string_view line) const {
+Verdict LineChecker::BothStages(std::string_view request, Method method, bool deep) const {
   VerdictMemo& memo = Memo();
   deep = deep && deep_;
   const uint64_t owner = serial_ * 2 + (deep ? 1 : 0);
@@ -234,17 +232,9 @@ Verdict LineChecker::BothStages(std::string_view request, Method method, bool de
   if (const StageAnswer* kept = memo.Find(owner, hash, request)) {
     answer = *kept;
   } else {
-    const Progress progress = RequestStages(request, deep);
+    const Progress progress = RequestStages(request, matcher_.FindMinimum(request, 2), deep);
     answer = progress.answer;
-    if (!progress.rulesToSee.empty()) {
-      const TextAlphabet alphabet = AlphabetOf(progress.rulesToSee);
-      if (batch && alphabet != TextAlphabet::kAny) {
-        batch->waiting_.push_back(
-            {lineIndex, line, request, owner, hash, batch->rules_.Add(alphabet, progress.rulesToSee)});
-        return {};
-      }
-      answer = AfterRules(deep_->Rules().Match(progress.rulesToSee));
-    }
+    if (!progress.rulesToSee.empty()) answer = AfterRules(deep_->Rules().Match(progress.rulesToSee));
     memo.Keep(owner, hash, request, answer);
   }
   return WithShape(answer, request, method);
@@ -252,32 +242,58 @@ Verdict LineChecker::BothStages(std::string_view request, Method method, bool de
 
 Verdict LineChecker::CheckLine(std::string_view line, const FieldMap& map, bool deep, Batch& batch,
                                uint32_t lineIndex) const {
-  return BothStages(
-      LineField(line, map.request), [&] { return LineField(line, map.method); }, deep, &batch, lineIndex,
-      line);
+  const std::string_view request = LineField(line, map.request);
+  deep = deep && deep_;
+  const uint64_t owner = serial_ * 2 + (deep ? 1 : 0);
+  const uint64_t hash = PathSet::Hash(request);
+  if (const StageAnswer* kept = Memo().Find(owner, hash, request))
+    return WithShape(*kept, request, [&] { return LineField(line, map.method); });
+  batch.waiting_.push_back({lineIndex, line, request, owner, hash, deep, {}, {}});
+  batch.requests_.push_back(request);
+  return {};
 }
 
 void LineChecker::FinishBatch(Batch& batch, const FieldMap& map, std::vector<Fired>& fired) const {
   fired.clear();
-  if (batch.waiting_.empty()) return;
-  deep_->Rules().MatchBatch(batch.rules_);
+  const size_t count = batch.waiting_.size();
+  if (count == 0) return;
+  // The pattern pass of every waiting request at once, then the checks up
+  // to the expression rules, then the rules on all that are left at once.
+  batch.firsts_.resize(count);
+  matcher_.FindMinimumOfMany(batch.requests_.data(), count, batch.firsts_.data());
+  bool rulesWait = false;
+  for (size_t i = 0; i < count; ++i) {
+    Batch::Waiting& w = batch.waiting_[i];
+    const Progress progress = RequestStages(w.request, batch.firsts_[i], w.deep);
+    w.answer = progress.answer;
+    if (progress.rulesToSee.empty()) continue;
+    const TextAlphabet alphabet = AlphabetOf(progress.rulesToSee);
+    if (alphabet == TextAlphabet::kAny) {
+      w.answer = AfterRules(deep_->Rules().Match(progress.rulesToSee));
+    } else {
+      w.ticket = batch.rules_.Add(alphabet, progress.rulesToSee);
+      w.rulesWait = rulesWait = true;
+    }
+  }
+  if (rulesWait) deep_->Rules().MatchBatch(batch.rules_);
   VerdictMemo& memo = Memo();
-  for (const Batch::Waiting& w : batch.waiting_) {
-    const StageAnswer answer = AfterRules(batch.rules_.Found(w.ticket));
-    memo.Keep(w.owner, w.hash, w.request, answer);
-    const Verdict verdict = WithShape(answer, w.request, [&] { return LineField(w.line, map.method); });
+  for (Batch::Waiting& w : batch.waiting_) {
+    if (w.rulesWait) w.answer = AfterRules(batch.rules_.Found(w.ticket));
+    memo.Keep(w.owner, w.hash, w.request, w.answer);
+    const Verdict verdict = WithShape(w.answer, w.request, [&] { return LineField(w.line, map.method); });
     if (verdict.Fires()) fired.push_back({w.lineIndex, w.line, verdict});
   }
   batch.Clear();
 }
 
 Verdict LineChecker::CheckFields(std::string_view method, std::string_view request, bool deep) const {
-  return BothStages(request, [method] { return method; }, deep, nullptr, 0, {});
+  return BothStages(
+      request, [method] { return method; }, deep);
 }
 
 Verdict LineChecker::CheckLine(std::string_view line, const FieldMap& map, bool deep) const {
   return BothStages(
-      LineField(line, map.request), [&] { return LineField(line, map.method); }, deep, nullptr, 0, line);
+      LineField(line, map.request), [&] { return LineField(line, map.method); }, deep);
 }
 
 Verdict LineChecker::Decide(std::string_view request, uint32_t first) const {

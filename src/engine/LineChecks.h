@@ -79,18 +79,28 @@ class LineChecker {
   bool Exempt(std::string_view request) const {
     return !documents_.empty() && IsDefaultDocumentRequest(request, documents_);
   }
-  // Checking a block of lines at once. CheckLine with a batch checks as
-  // CheckLine does, except that a line whose verdict waits on the
-  // expression rules gets none yet; FinishBatch then matches the requests
-  // of every waiting line in one pass (far cheaper than one each) and gives
-  // the verdicts of those that fire, as (line index, verdict) in line order.
-  // Together they give exactly the verdicts CheckLine gives. A batch is
-  // cleared by FinishBatch (or Clear, to drop what an interrupted block left).
+  // What both stages say of a request field alone: the verdict, and
+  // whether the request-shape check (which also looks at the method) is
+  // still to run.
+  struct StageAnswer {
+    Verdict verdict;
+    bool shapeMayRun = false;
+  };
+
+  // Checking a block of lines at once. CheckLine with a batch gives the
+  // verdict of a line whose request was asked about lately (the per-thread
+  // memo of verdicts) and leaves the others waiting, without a verdict yet;
+  // FinishBatch then takes all waiting requests through each step together
+  // (far cheaper than one by one) and gives the verdicts of those that fire,
+  // as (line index, verdict) in line order. Together they give exactly the
+  // verdicts CheckLine gives. A batch is cleared by FinishBatch (or Clear,
+  // to drop what an interrupted block left).
   class Batch {
    public:
     void Clear() {
       rules_.Clear();
       waiting_.clear();
+      requests_.clear();
     }
 
    private:
@@ -99,10 +109,15 @@ class LineChecker {
       uint32_t lineIndex;
       std::string_view line, request;
       uint64_t owner, hash;
+      bool deep;
+      StageAnswer answer;
       ExpressionBatch::Ticket ticket;
+      bool rulesWait = false;
     };
     ExpressionBatch rules_;
     std::vector<Waiting> waiting_;
+    std::vector<std::string_view> requests_;  // of waiting_, for the pattern pass
+    std::vector<uint32_t> firsts_;            // its answers
   };
   // The lines must stay in place until FinishBatch.
   Verdict CheckLine(std::string_view line, const FieldMap& map, bool deep, Batch& batch,
@@ -114,14 +129,6 @@ class LineChecker {
   };
   void FinishBatch(Batch& batch, const FieldMap& map, std::vector<Fired>& fired) const;
 
-  // What both stages say of a request field alone: the verdict, and
-  // whether the request-shape check (which also looks at the method) is
-  // still to run.
-  struct StageAnswer {
-    Verdict verdict;
-    bool shapeMayRun = false;
-  };
-
  private:
   // The stages up to the expression rules: an answer, or the decoded
   // request the rules are still to see.
@@ -129,12 +136,12 @@ class LineChecker {
     StageAnswer answer;
     std::string_view rulesToSee;
   };
-  Progress RequestStages(std::string_view request, bool deep) const;
+  // first: the pattern pass's answer for request.
+  Progress RequestStages(std::string_view request, uint32_t first, bool deep) const;
   // The answer once the rules gave rule (or kNone).
   static StageAnswer AfterRules(uint32_t rule);
   template <typename Method>
-  Verdict BothStages(std::string_view request, Method method, bool deep, Batch* batch, uint32_t lineIndex,
-                     std::string_view line) const;
+  Verdict BothStages(std::string_view request, Method method, bool deep) const;
   // The checks after the exemption and the pattern search; first is the matcher's answer.
   Verdict Decide(std::string_view request, uint32_t first) const;
 

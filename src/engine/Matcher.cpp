@@ -1,6 +1,7 @@
 #include "engine/Matcher.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/Text.h"
 
@@ -134,6 +135,58 @@ uint32_t CaseFoldMatcher::Scan(const std::vector<Entry>& table, std::string_view
     }
   }
   return best;
+}
+
+template <typename Entry>
+void CaseFoldMatcher::ScanMany(const std::vector<Entry>& table, const std::string_view* texts, size_t count,
+                               uint32_t* found) const {
+  constexpr Entry kFlag = Entry(1) << (sizeof(Entry) * 8 - 1);
+  constexpr size_t kLanes = 4;
+  const Entry* delta = table.data();
+  const size_t classes = classCount_;
+  struct Lane {
+    const unsigned char* at = nullptr;
+    const unsigned char* end = nullptr;
+    size_t state = 0;
+    uint32_t best = kNone;
+    size_t text = SIZE_MAX;  // none
+  };
+  Lane lanes[kLanes];
+  size_t next = 0;
+  auto start = [&](Lane& lane) {
+    if (next == count) {
+      lane.text = SIZE_MAX;
+      return;
+    }
+    lane.text = next;
+    lane.at = reinterpret_cast<const unsigned char*>(texts[next].data());
+    lane.end = lane.at + texts[next].size();
+    lane.state = 0;
+    lane.best = kNone;
+    ++next;
+  };
+  for (Lane& lane : lanes) start(lane);
+  for (size_t active = std::min(count, kLanes); active > 0;) {
+    for (Lane& lane : lanes) {
+      if (lane.at < lane.end) {
+        const Entry e = delta[lane.state * classes + classOf_[*lane.at++]];
+        lane.state = e & ~kFlag;
+        if (e & kFlag) lane.best = std::min(lane.best, minId_[lane.state]);
+      } else if (lane.text != SIZE_MAX) {
+        found[lane.text] = lane.best;
+        start(lane);
+        if (lane.text == SIZE_MAX) --active;
+      }
+    }
+  }
+}
+
+void CaseFoldMatcher::FindMinimumOfMany(const std::string_view* texts, size_t count, uint32_t* found) const {
+  if (patternCount_ == 0) {
+    std::fill_n(found, count, kNone);
+    return;
+  }
+  delta16_.empty() ? ScanMany(delta32_, texts, count, found) : ScanMany(delta16_, texts, count, found);
 }
 
 uint32_t CaseFoldMatcher::FindMinimum(std::string_view text, uint32_t stopBelow) const {

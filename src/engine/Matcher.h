@@ -24,9 +24,16 @@ class CaseFoldMatcher {
   // With stopBelow, the scan stops at the first occurrence of an id below it
   // and returns that id.
   uint32_t FindMinimum(std::string_view text, uint32_t stopBelow = 0) const;
+  // FindMinimum of each of count texts into found[i]. Several texts are
+  // walked side by side: one text's walk waits on each table read in turn,
+  // and the reads of several overlap.
+  void FindMinimumOfMany(const std::string_view* texts, size_t count, uint32_t* found) const;
 
  private:
   void NumberBreadthFirst();
+  template <typename Entry>
+  void ScanMany(const std::vector<Entry>& delta, const std::string_view* texts, size_t count,
+                uint32_t* found) const;
   template <typename Entry>
   uint32_t Scan(const std::vector<Entry>& delta, std::string_view text, uint32_t stopBelow) const;
 
