@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <new>
 
@@ -189,20 +190,31 @@ ExpressionRules::ExpressionRules(std::vector<ExpressionRule> rules, const std::s
   database_ =
       Compile(expressions, all, kRuleFlags, cacheDir);  // also reports a rule Vectorscan refuses, by its line
   // A narrow database holds, of each rule, the top-level alternatives that
-  // can match a text of its alphabet, each under the rule's number.
+  // can match a text of its alphabet, each under the rule's number; a joined
+  // one the same for joined texts. The four compile side by side.
+  struct Compiling {
+    std::unique_ptr<Database>* into;
+    std::future<std::unique_ptr<Database>> database;
+  };
+  std::vector<Compiling> compiling;
   for (TextAlphabet alphabet : {TextAlphabet::kPlain, TextAlphabet::kCommon}) {
-    std::vector<std::string> pieces;
-    std::vector<unsigned int> owners;
+    auto pieces = std::make_shared<std::vector<std::string>>();
+    auto owners = std::make_shared<std::vector<unsigned int>>();
     for (size_t i = 0; i < rules_.size(); ++i)
       for (std::string_view alternative : TopLevelAlternatives(rules_[i].expression))
         if (!NeedsByteOutside(alternative, alphabet)) {
-          pieces.emplace_back(alternative);
-          owners.push_back(static_cast<unsigned int>(i));
+          pieces->emplace_back(alternative);
+          owners->push_back(static_cast<unsigned int>(i));
         }
-    if (pieces.empty()) continue;
-    narrow_[static_cast<int>(alphabet)] = Compile(pieces, owners, kRuleFlags, cacheDir);
-    joined_[static_cast<int>(alphabet)] = Compile(pieces, owners, kJoinedFlags, cacheDir);
+    if (pieces->empty()) continue;
+    const int a = static_cast<int>(alphabet);
+    for (auto [into, flags] : {std::pair{&narrow_[a], kRuleFlags}, std::pair{&joined_[a], kJoinedFlags}})
+      compiling.push_back(
+          {into, std::async(std::launch::async, [this, pieces, owners, flags = flags, &cacheDir] {
+             return Compile(*pieces, *owners, flags, cacheDir);
+           })});
   }
+  for (Compiling& c : compiling) *c.into = c.database.get();
 }
 
 namespace {
