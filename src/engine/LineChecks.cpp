@@ -123,8 +123,8 @@ class VerdictMemo {
     if (tags_[slot] != Tag(hash)) return nullptr;
     const Entry& e = entries_[slot];
     if (e.hash != hash || e.owner != owner || e.size != request.size() ||
-        std::memcmp(e.text, request.data(), request.size()) != 0)
-      return nullptr;
+        (!request.empty() && std::memcmp(e.text, request.data(), request.size()) != 0))
+      return nullptr;  // an empty field may have no storage at all
     return &e.answer;
   }
   void Keep(uint64_t owner, uint64_t hash, std::string_view request, const StageAnswer& answer) {
