@@ -61,9 +61,9 @@ DeepChecks::DeepChecks(const PathSet& knownPaths, const LineList& patterns, Expr
   matcher_.Compile();
 }
 
-bool DeepChecks::KnownDecodedPath(std::string_view decoded) const {
+bool DeepChecks::KnownDecodedPath(std::string_view decoded, uint64_t decodedHash) const {
   if (known_.Empty()) return false;
-  if (known_.Contains(decoded)) return true;
+  if (known_.Contains(decoded, decodedHash)) return true;
   // A site that runs a listed program calls it with ordinary queries
   // ("/server-status?auto"): the path alone counts only when the query is
   // more than plain words, and the path's tails only then or without one.
@@ -85,16 +85,19 @@ bool DeepChecks::KnownDecodedPath(std::string_view decoded) const {
 }
 
 DeepVerdict DeepChecks::CheckRequest(std::string_view request) const {
-  const DeepProgress progress = CheckUpToRules(request);
+  const DeepProgress progress = CheckUpToRules(request, PathSet::Hash(request));
   if (progress.verdict.Fires() || progress.rulesToSee.empty()) return progress.verdict;
   const uint32_t rule = rules_.Match(progress.rulesToSee);
   return rule != ExpressionRules::kNone ? DeepVerdict{DeepVerdict::kExpression, rule} : DeepVerdict{};
 }
 
-DeepChecks::DeepProgress DeepChecks::CheckUpToRules(std::string_view request) const {
+DeepChecks::DeepProgress DeepChecks::CheckUpToRules(std::string_view request, uint64_t requestHash) const {
   thread_local RequestNormaliser normaliser;
   const std::string_view decoded = normaliser.Normalise(request);
-  if (KnownDecodedPath(decoded)) return {{DeepVerdict::kKnownPath}, {}};
+  // Most requests decode to themselves, and their hash is known.
+  const bool same = decoded.data() == request.data() && decoded.size() == request.size();
+  if (KnownDecodedPath(decoded, same ? requestHash : PathSet::Hash(decoded)))
+    return {{DeepVerdict::kKnownPath}, {}};
   // The patterns were written for requests as clients send them, where a
   // single round of percent-encoding is ordinary (a search for "a < b");
   // they see the decoded request only when it was encoded to evade them.

@@ -59,7 +59,8 @@ class DeepChecks {
     DeepVerdict verdict;
     std::string_view rulesToSee;
   };
-  DeepProgress CheckUpToRules(std::string_view request) const;
+  // requestHash: PathSet::Hash(request).
+  DeepProgress CheckUpToRules(std::string_view request, uint64_t requestHash) const;
   const ExpressionRules& Rules() const { return rules_; }
   // The request-shape check (method, proxy form, non-HTTP bytes).
   static DeepVerdict CheckShape(std::string_view method, std::string_view request);
@@ -68,7 +69,8 @@ class DeepChecks {
   std::string_view Description(const DeepVerdict& verdict) const;
 
  private:
-  bool KnownDecodedPath(std::string_view decoded) const;
+  // decodedHash: PathSet::Hash(decoded).
+  bool KnownDecodedPath(std::string_view decoded, uint64_t decodedHash) const;
 
   // A Bloom filter of one hash: answers "not held" for most texts in a
   // probe of a small table.

@@ -180,7 +180,7 @@ LineChecker::LineChecker(const LineList& defaultDocuments, PathSet knownPaths, c
 
 Verdict LineChecker::CheckRequest(std::string_view request) const {
   const uint32_t first = matcher_.FindMinimum(request, 2);
-  return Exempt(request) ? Verdict{} : Decide(request, first);
+  return Exempt(request) ? Verdict{} : Decide(request, PathSet::Hash(request), first);
 }
 
 void LineChecker::SetDeepChecks(const DeepChecks* deep) {
@@ -188,11 +188,12 @@ void LineChecker::SetDeepChecks(const DeepChecks* deep) {
   serial_ = nextSerial.fetch_add(1);
 }
 
-LineChecker::Progress LineChecker::RequestStages(std::string_view request, uint32_t first, bool deep) const {
+LineChecker::Progress LineChecker::RequestStages(std::string_view request, uint64_t hash, uint32_t first,
+                                                 bool deep) const {
   if (Exempt(request)) return {};
-  const Verdict verdict = Decide(request, first);
+  const Verdict verdict = Decide(request, hash, first);
   if (verdict.Fires() || !deep) return {{verdict, false}, {}};
-  const DeepChecks::DeepProgress found = deep_->CheckUpToRules(request);
+  const DeepChecks::DeepProgress found = deep_->CheckUpToRules(request, hash);
   if (found.verdict.Fires()) return {{Verdict{Verdict::kDeep, 0, found.verdict}, false}, {}};
   return {{Verdict{}, true}, found.rulesToSee};
 }
@@ -232,7 +233,7 @@ Verdict LineChecker::BothStages(std::string_view request, Method method, bool de
   if (const StageAnswer* kept = memo.Find(owner, hash, request)) {
     answer = *kept;
   } else {
-    const Progress progress = RequestStages(request, matcher_.FindMinimum(request, 2), deep);
+    const Progress progress = RequestStages(request, hash, matcher_.FindMinimum(request, 2), deep);
     answer = progress.answer;
     if (!progress.rulesToSee.empty()) answer = AfterRules(deep_->Rules().Match(progress.rulesToSee));
     memo.Keep(owner, hash, request, answer);
@@ -259,12 +260,13 @@ void LineChecker::FinishBatch(Batch& batch, const FieldMap& map, std::vector<Fir
   if (count == 0) return;
   // The pattern pass of every waiting request at once, then the checks up
   // to the expression rules, then the rules on all that are left at once.
+  for (const Batch::Waiting& w : batch.waiting_) known_.Prefetch(w.hash);
   batch.firsts_.resize(count);
   matcher_.FindMinimumOfMany(batch.requests_.data(), count, batch.firsts_.data());
   bool rulesWait = false;
   for (size_t i = 0; i < count; ++i) {
     Batch::Waiting& w = batch.waiting_[i];
-    const Progress progress = RequestStages(w.request, batch.firsts_[i], w.deep);
+    const Progress progress = RequestStages(w.request, w.hash, batch.firsts_[i], w.deep);
     w.answer = progress.answer;
     if (progress.rulesToSee.empty()) continue;
     const TextAlphabet alphabet = AlphabetOf(progress.rulesToSee);
@@ -296,8 +298,8 @@ Verdict LineChecker::CheckLine(std::string_view line, const FieldMap& map, bool 
       LineField(line, map.request), [&] { return LineField(line, map.method); }, deep);
 }
 
-Verdict LineChecker::Decide(std::string_view request, uint32_t first) const {
-  if (known_.Contains(request)) return {Verdict::kKnownPath};
+Verdict LineChecker::Decide(std::string_view request, uint64_t hash, uint32_t first) const {
+  if (known_.Contains(request, hash)) return {Verdict::kKnownPath};
   if (!builtIns_) return {};
   if (IsFormatStringAttack(request)) return {Verdict::kFormatString};
   if (IsShellCodeAttack(request)) return {Verdict::kShellCode};

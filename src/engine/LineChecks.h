@@ -137,13 +137,14 @@ class LineChecker {
     std::string_view rulesToSee;
   };
   // first: the pattern pass's answer for request.
-  Progress RequestStages(std::string_view request, uint32_t first, bool deep) const;
+  // hash: PathSet::Hash(request).
+  Progress RequestStages(std::string_view request, uint64_t hash, uint32_t first, bool deep) const;
   // The answer once the rules gave rule (or kNone).
   static StageAnswer AfterRules(uint32_t rule);
   template <typename Method>
   Verdict BothStages(std::string_view request, Method method, bool deep) const;
   // The checks after the exemption and the pattern search; first is the matcher's answer.
-  Verdict Decide(std::string_view request, uint32_t first) const;
+  Verdict Decide(std::string_view request, uint64_t hash, uint32_t first) const;
 
   std::vector<std::string> documents_;  // default-document names that can match
   PathSet known_;                       // request paths

@@ -56,9 +56,8 @@ void PathSet::Insert(std::string_view text) {
   ++count_;
 }
 
-bool PathSet::Contains(std::string_view text) const {
+bool PathSet::Contains(std::string_view text, uint64_t h) const {
   if (count_ == 0) return false;
-  uint64_t h = Hash(text);
   if (!FilterHas(h)) return false;
   const uint32_t tag = Tag(h);
   for (size_t i = h & mask_;; i = (i + 1) & mask_) {

@@ -16,7 +16,14 @@ class PathSet {
  public:
   // Adds text (nothing when it is there already).
   void Insert(std::string_view text);
-  bool Contains(std::string_view text) const;
+  bool Contains(std::string_view text) const { return Contains(text, Hash(text)); }
+  // The same when the caller has the text's Hash already.
+  bool Contains(std::string_view text, uint64_t hash) const;
+  // Starts loading what Contains(text, hash) reads first, for a lookup soon
+  // after.
+  void Prefetch(uint64_t hash) const {
+    if (count_) __builtin_prefetch(&filter_[((hash >> 20) & filterMask_) >> 6]);
+  }
   bool Empty() const { return count_ == 0; }
   size_t Size() const { return count_; }
   // Member i, for i below Size(), in the order they were inserted.
