@@ -1,5 +1,6 @@
 #include "engine/LogReader.h"
 
+#include <emmintrin.h>
 #include <fcntl.h>
 #include <immintrin.h>
 #include <sys/stat.h>
@@ -461,6 +462,7 @@ class BoundedInput : public LogInput {
     for (;;) {
       const size_t n = inner_->Read(buffer, size);
       if (n == 0) return 0;
+      if (NothingToDrop(buffer, n)) return n;
       char* w = buffer;
       const char* r = buffer;
       const char* const e = buffer + n;
@@ -487,6 +489,46 @@ class BoundedInput : public LogInput {
   bool Streaming() const override { return inner_->Streaming(); }
 
  private:
+  // True when n bytes read hold nothing to drop: no blank byte where a line
+  // would start and no line beyond maxLine_ (then the line state is brought
+  // past them). The usual case, found sixteen bytes at a time.
+  bool NothingToDrop(const char* p, size_t n) {
+    if (n > maxLine_) return false;  // a line inside could be too long: the careful way
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), space = _mm_set1_epi8(32);
+    unsigned atStart = lineLength_ == 0 ? 1 : 0;  // whether the next byte would start a line
+    size_t firstEnd = n, lastEnd = n;
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+      const auto ends = static_cast<unsigned>(
+          _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf))));
+      const auto blanks =
+          static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(bytes, space), space)));
+      if (blanks & ((ends << 1) | atStart) & 0xFFFF) return false;
+      atStart = ends >> 15;
+      if (ends) {
+        if (firstEnd == n) firstEnd = i + static_cast<size_t>(__builtin_ctz(ends));
+        lastEnd = i + 31 - static_cast<size_t>(__builtin_clz(ends));
+      }
+    }
+    for (; i < n; ++i) {
+      if (atStart && IsBlank(p[i])) return false;
+      atStart = IsLineEnd(p[i]) ? 1 : 0;
+      if (atStart) {
+        if (firstEnd == n) firstEnd = i;
+        lastEnd = i;
+      }
+    }
+    if (firstEnd == n) {  // all of it continues the current line
+      if (lineLength_ + n > maxLine_) return false;
+      lineLength_ += n;
+      return true;
+    }
+    if (lineLength_ + firstEnd > maxLine_) return false;
+    lineLength_ = n - lastEnd - 1;
+    return true;
+  }
+
   std::unique_ptr<LogInput> inner_;
   const size_t maxLine_;
   size_t lineLength_ = 0;  // bytes of the current line so far; past maxLine_ the rest is dropped

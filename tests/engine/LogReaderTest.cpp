@@ -3,6 +3,7 @@
 
 #include <random>
 
+#include "engine/LineRules.h"
 #include "engine/LogReader.h"
 #include "engine/Text.h"
 #include "support/TempDir.h"
@@ -91,6 +92,40 @@ TEST(LogReader, BoundedInputDropsBlankRunsAndCutsLongLines) {
       // What is dropped are never lines: the line rules find the same lines, cut.
       EXPECT_EQ(CountLines(*LogInput::FromMemory(got)), CountLines(*LogInput::FromMemory(c.bytes)));
     }
+}
+
+// Random logs, read in pieces of many sizes, against the rule byte by byte:
+// a blank byte where a line would start is dropped, and a line keeps its
+// first maxLine bytes and its line end.
+TEST(LogReader, BoundedInputKeepsWhatTheRuleKeeps) {
+  std::mt19937 random(9);
+  for (int round = 0; round < 200; ++round) {
+    std::string bytes;
+    while (bytes.size() < 3000) {
+      const int kind = static_cast<int>(random() % 10);
+      if (kind < 6)
+        bytes += std::string(random() % 90, static_cast<char>('a' + random() % 3));
+      else
+        bytes += " \t\r\n\0\n"[random() % 6];
+    }
+    for (size_t maxLine : {size_t(4), size_t(64), size_t(5000), kDefaultMaxLine}) {
+      std::string expected;
+      size_t length = 0;
+      for (char c : bytes) {
+        if (length == 0 && IsBlank(c)) continue;
+        if (IsLineEnd(c)) {
+          expected += c;
+          length = 0;
+          continue;
+        }
+        if (length < maxLine) expected += c;
+        ++length;
+      }
+      for (size_t readSize : {size_t(1), size_t(17), size_t(100), size_t(4096), size_t(1) << 16})
+        ASSERT_EQ(ReadBounded(bytes, maxLine, readSize), expected)
+            << "round " << round << " max " << maxLine << " read " << readSize;
+    }
+  }
 }
 
 TEST(LogReader, CountAcrossBufferBoundaries) {
