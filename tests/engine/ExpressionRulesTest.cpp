@@ -193,6 +193,11 @@ TEST(ExpressionRules, ShippedRulesNameTheInjectionClasses) {
       {"/login?user=(givenName=jo*)", "LDAP_Injection_Attempt"},
       {"/login?user=mail:1.2.840.113556.1.4.803:=2", "LDAP_Injection_Attempt"},
       {"/wiki?title=Mercury_(planet)", "-"},
+      // XPath: a predicate closed early, XPath functions after a quote, location axes.
+      {"/user?name=%27%5D%20%7C%20%2F%2Fuser%2F*%5Bcontains(*,%27", "XPath_Injection_Attempt"},
+      {"/login?user=x%27+or+starts-with(name(/*),%27a%27)", "XPath_Injection_Attempt"},
+      {"/q?x=/descendant::node()", "XPath_Injection_Attempt"},
+      {"/api?ids=[%22a%22,%22b%22]&sort=name", "-"},
       // Header injection: any line end, then a header name or a second message.
       {"/%0d%0aX-Frame-Options:%20ALLOWALL", "CRLF_Injection_Attempt"},
       {"/?lang=%250aUpgrade:websocket", "CRLF_Injection_Attempt"},
