@@ -220,7 +220,10 @@ ScanOutcome ScanSession::Run(const ScanRequest& request) {
     if (start.lines < 6) sample.lines = LineList();
     sample.loopInput = LogInput::FromMemory(std::move(start.bytes), std::move(input));
   } else {
-    sample.lineTotal = CountWhilePumping(request.logPath, threads);
+    // The count comes before any check: it may use every core, whatever the
+    // number of checking threads.
+    sample.lineTotal = CountWhilePumping(
+        request.logPath, std::max(threads, std::max(1u, std::thread::hardware_concurrency())));
     if (cancelRequested_) return finishCanceled();
     sink_.PhaseChanged(ScanPhase::kSampling);
     if (sample.lineTotal > 5 || (request.detect && sample.lineTotal > 0))
