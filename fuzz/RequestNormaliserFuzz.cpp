@@ -1,6 +1,7 @@
 // Runs the request normaliser and the request-shape checks on random input:
 // none may fail or hang, and the decoded form keeps its promises (never
-// longer than the request, no upper-case letter, no "//").
+// longer than the request, no upper-case letter, no "//"; the form without
+// backslashes equals it when there was none).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -21,6 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (c >= 'A' && c <= 'Z') std::abort();
   if (decoded.find("//") != std::string_view::npos) std::abort();
   if (tervane::NormaliseRequest(text) != decoded) std::abort();  // no state leaks between calls
+  // The form with backslashes dropped differs only where there was one.
+  static tervane::RequestNormaliser dropping(true);
+  const std::string_view dropped = dropping.Normalise(text);
+  if (dropped.size() > text.size()) std::abort();
+  if (!reused.SawBackslash() && dropped != tervane::NormaliseRequest(text)) std::abort();
 
   const size_t space = text.find(' ');
   const std::string_view method = text.substr(0, space);

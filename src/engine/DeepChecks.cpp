@@ -87,7 +87,8 @@ bool DeepChecks::KnownDecodedPath(std::string_view decoded, uint64_t decodedHash
 DeepVerdict DeepChecks::CheckRequest(std::string_view request) const {
   const DeepProgress progress = CheckUpToRules(request, PathSet::Hash(request));
   if (progress.verdict.Fires() || progress.rulesToSee.empty()) return progress.verdict;
-  const uint32_t rule = rules_.Match(progress.rulesToSee);
+  uint32_t rule = rules_.Match(progress.rulesToSee);
+  if (!progress.alsoToSee.empty()) rule = std::min(rule, rules_.Match(progress.alsoToSee));
   return rule != ExpressionRules::kNone ? DeepVerdict{DeepVerdict::kExpression, rule} : DeepVerdict{};
 }
 
@@ -106,7 +107,9 @@ DeepChecks::DeepProgress DeepChecks::CheckUpToRules(std::string_view request, ui
     if (first != CaseFoldMatcher::kNone) return {{DeepVerdict::kPattern, first}, {}};
   }
   if (PlainStaticFile(decoded) || rules_.Size() == 0) return {};
-  return {{}, decoded};
+  if (!normaliser.SawBackslash()) return {{}, decoded, {}};
+  thread_local RequestNormaliser dropping(true);
+  return {{}, decoded, dropping.Normalise(request)};
 }
 
 DeepVerdict DeepChecks::CheckShape(std::string_view method, std::string_view request) {

@@ -55,9 +55,13 @@ class DeepChecks {
   // request the rules are still to see (empty when they need not: a plain
   // request for a static file, or no rules). The text is valid until the
   // thread's next call.
+  // A request with a backslash has a second form for the rules, with the
+  // backslashes dropped rather than made "/" (what a shell makes of
+  // "c\at /et\c/pa\sswd"): the first rule that matches either form counts.
   struct DeepProgress {
     DeepVerdict verdict;
     std::string_view rulesToSee;
+    std::string_view alsoToSee;  // the second form, or empty
   };
   // requestHash: PathSet::Hash(request).
   DeepProgress CheckUpToRules(std::string_view request, uint64_t requestHash) const;

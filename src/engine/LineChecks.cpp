@@ -192,10 +192,10 @@ LineChecker::Progress LineChecker::RequestStages(std::string_view request, uint6
                                                  bool deep) const {
   if (Exempt(request)) return {};
   const Verdict verdict = Decide(request, hash, first);
-  if (verdict.Fires() || !deep) return {{verdict, false}, {}};
+  if (verdict.Fires() || !deep) return {{verdict, false}, {}, {}};
   const DeepChecks::DeepProgress found = deep_->CheckUpToRules(request, hash);
-  if (found.verdict.Fires()) return {{Verdict{Verdict::kDeep, 0, found.verdict}, false}, {}};
-  return {{Verdict{}, true}, found.rulesToSee};
+  if (found.verdict.Fires()) return {{Verdict{Verdict::kDeep, 0, found.verdict}, false}, {}, {}};
+  return {{Verdict{}, true}, found.rulesToSee, found.alsoToSee};
 }
 
 LineChecker::StageAnswer LineChecker::AfterRules(uint32_t rule) {
@@ -235,7 +235,11 @@ Verdict LineChecker::BothStages(std::string_view request, Method method, bool de
   } else {
     const Progress progress = RequestStages(request, hash, matcher_.FindMinimum(request, 2), deep);
     answer = progress.answer;
-    if (!progress.rulesToSee.empty()) answer = AfterRules(deep_->Rules().Match(progress.rulesToSee));
+    if (!progress.rulesToSee.empty()) {
+      uint32_t rule = deep_->Rules().Match(progress.rulesToSee);
+      if (!progress.alsoToSee.empty()) rule = std::min(rule, deep_->Rules().Match(progress.alsoToSee));
+      answer = AfterRules(rule);
+    }
     memo.Keep(owner, hash, request, answer);
   }
   return WithShape(answer, request, method);
@@ -269,18 +273,25 @@ void LineChecker::FinishBatch(Batch& batch, const FieldMap& map, std::vector<Fir
     const Progress progress = RequestStages(w.request, w.hash, batch.firsts_[i], w.deep);
     w.answer = progress.answer;
     if (progress.rulesToSee.empty()) continue;
-    const TextAlphabet alphabet = AlphabetOf(progress.rulesToSee);
-    if (alphabet == TextAlphabet::kAny) {
-      w.answer = AfterRules(deep_->Rules().Match(progress.rulesToSee));
-    } else {
-      w.ticket = batch.rules_.Add(alphabet, progress.rulesToSee);
-      w.rulesWait = rulesWait = true;
+    for (std::string_view text : {progress.rulesToSee, progress.alsoToSee}) {
+      if (text.empty()) continue;
+      const TextAlphabet alphabet = AlphabetOf(text);
+      if (alphabet == TextAlphabet::kAny) {
+        w.rule = std::min(w.rule, deep_->Rules().Match(text));
+      } else {
+        w.tickets[w.ticketCount++] = batch.rules_.Add(alphabet, text);
+        rulesWait = true;
+      }
     }
+    if (w.ticketCount == 0) w.answer = AfterRules(w.rule);
   }
   if (rulesWait) deep_->Rules().MatchBatch(batch.rules_);
   VerdictMemo& memo = Memo();
   for (Batch::Waiting& w : batch.waiting_) {
-    if (w.rulesWait) w.answer = AfterRules(batch.rules_.Found(w.ticket));
+    if (w.ticketCount) {
+      for (uint8_t t = 0; t < w.ticketCount; ++t) w.rule = std::min(w.rule, batch.rules_.Found(w.tickets[t]));
+      w.answer = AfterRules(w.rule);
+    }
     memo.Keep(w.owner, w.hash, w.request, w.answer);
     const Verdict verdict = WithShape(w.answer, w.request, [&] { return LineField(w.line, map.method); });
     if (verdict.Fires()) fired.push_back({w.lineIndex, w.line, verdict});

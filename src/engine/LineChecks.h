@@ -111,8 +111,9 @@ class LineChecker {
       uint64_t owner, hash;
       bool deep;
       StageAnswer answer;
-      ExpressionBatch::Ticket ticket;
-      bool rulesWait = false;
+      ExpressionBatch::Ticket tickets[2];
+      uint8_t ticketCount = 0;     // of texts waiting on the rules
+      uint32_t rule = UINT32_MAX;  // the first rule found so far (ExpressionRules::kNone)
     };
     ExpressionBatch rules_;
     std::vector<Waiting> waiting_;
@@ -134,7 +135,7 @@ class LineChecker {
   // request the rules are still to see.
   struct Progress {
     StageAnswer answer;
-    std::string_view rulesToSee;
+    std::string_view rulesToSee, alsoToSee;  // as DeepChecks::DeepProgress
   };
   // first: the pattern pass's answer for request.
   // hash: PathSet::Hash(request).

@@ -206,7 +206,7 @@ bool CharacterRound(std::string_view in, std::string& out, bool& evasive) {
 
 // Comments, separators and letter case, from in into out. Comments and
 // backslashes are evasions.
-void FinalPass(std::string_view in, std::string& out, bool& evasive) {
+void FinalPass(std::string_view in, std::string& out, bool& evasive, bool dropBackslashes) {
   Writer w(out, in.size());
   const size_t n = in.size();
   bool inVersioned = false;
@@ -240,8 +240,9 @@ void FinalPass(std::string_view in, std::string& out, bool& evasive) {
       continue;
     }
     if (c == '\\') {
-      c = '/';
       evasive = true;
+      if (dropBackslashes) continue;
+      c = '/';
     }
     if (c == '/') {
       slash();
@@ -263,6 +264,7 @@ enum SurveyBit : uint8_t {
   kNotFinal = 8,      // an upper-case letter or "\": the final pass changes it
   kSlash = 16,        // "/" ...
   kAfterSlash = 32,   // ... followed by "/", "." or "*": so does this
+  kBackslash = 64,
 };
 
 struct SurveyTable {
@@ -273,7 +275,7 @@ struct SurveyTable {
     of['&'] = kAmpersand;
     of['#'] = of[';'] = kReferenceEnd;
     for (int c = 'A'; c <= 'Z'; ++c) of[c] = kNotFinal;
-    of['\\'] = kNotFinal;
+    of['\\'] = kNotFinal | kBackslash;
     of['/'] = kSlash | kAfterSlash;
     of['.'] = of['*'] = kAfterSlash;
   }
@@ -316,8 +318,9 @@ std::string_view RequestNormaliser::Normalise(std::string_view request) {
       if (!Decodable(survey)) break;
     }
   }
+  sawBackslash_ = (survey & kBackslash) != 0;
   if (!(survey & kNotFinal)) return text;
-  FinalPass(text, b_, evasive_);
+  FinalPass(text, b_, evasive_, dropBackslashes_);
   return b_;
 }
 

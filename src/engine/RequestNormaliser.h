@@ -31,6 +31,9 @@ inline constexpr int kDecodeRounds = 3;
 // request.
 class RequestNormaliser {
  public:
+  // dropBackslashes: in step 3, "\" is dropped instead of becoming "/" (the
+  // form a shell sees of "w\ho\am\i").
+  explicit RequestNormaliser(bool dropBackslashes = false) : dropBackslashes_(dropBackslashes) {}
   // The decoded form of request; valid until the next call on this object
   // and while request lives (a request with nothing to change is returned
   // as it is).
@@ -41,10 +44,14 @@ class RequestNormaliser {
   // punctuation, "%u", overlong or fullwidth forms, HTML references other
   // than "&amp;", backslashes or SQL comments.
   bool Evasive() const { return evasive_; }
+  // Whether the last request held a backslash (as written or decoded).
+  bool SawBackslash() const { return sawBackslash_; }
 
  private:
   std::string a_, b_, c_;
+  bool dropBackslashes_;
   bool evasive_ = false;
+  bool sawBackslash_ = false;
 };
 
 // The same as a new string (for tests and set building; not for the hot path).

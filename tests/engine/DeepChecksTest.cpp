@@ -47,8 +47,9 @@ PathSet Known(std::initializer_list<const char*> paths) {
 TEST(DeepChecks, OrderOfTheChecksOnTheDecodedRequest) {
   DeepChecks deep(Known({"/cgi-bin/phf", "/scripts/..%c0%af../winnt/system32/cmd.exe", "/%c0%af/", "/a"}),
                   LineList({"etc/passwd File_Access", "/phf Phf_Pattern", "< Cross_Site_Scripting_Attack"}),
-                  ExpressionRules(ParseExpressionRules(LineList(
-                      {"\\bor\\s+\\d+\\s*=\\s*\\d+ SQL_Boolean_Test", "\\.(bak|old)$ Backup_File"}))));
+                  ExpressionRules(ParseExpressionRules(
+                      LineList({"\\bor\\s+\\d+\\s*=\\s*\\d+ SQL_Boolean_Test", "\\.(bak|old)$ Backup_File",
+                                ";\\s*whoami Shell_Command", "/etc/passwd Passwd"}))));
   struct Case {
     std::string method, request, description;
   } cases[] = {
@@ -70,6 +71,11 @@ TEST(DeepChecks, OrderOfTheChecksOnTheDecodedRequest) {
       {"\"PUT", "/upload/x.txt", "Unusual_HTTP_Method"},
       {"\"PUT", "/api/items/3", "-"},
       {"\"GET", "http://proxy.test/", "Proxy_Request_Attempt"},
+      // A backslash also counts as dropped, the way a shell reads it; the
+      // first rule that matches either form names the alert.
+      {"\"GET", "/run?c=;w\\ho\\am\\i", "Shell_Command"},
+      {"\"GET", "/run?c=%3Bw%5Cho%5Cami", "Shell_Command"},
+      {"\"GET", "/run?c=;w\\ho\\am\\i+/e\\tc/passwd", "Shell_Command"},
   };
   for (const Case& c : cases) {
     DeepVerdict v = deep.Check(c.method, c.request);
