@@ -88,36 +88,8 @@ const Fixture& Data() {
 }
 
 // The scan's own path: a block of log bytes split into lines and checked.
-void BM_CheckLines(benchmark::State& state) {
+void CheckTheBlock(benchmark::State& state, const LineChecker& checker) {
   const Fixture& f = Data();
-  LineChecker checker(f.docs, f.known, f.patterns);
-  FieldMap map;
-  std::string bytes;
-  for (const std::string& line : f.lines) bytes.append(line).append("\n");
-  CheckedBlock block;
-  size_t alerts = 0;
-  for (auto _ : state) {
-    CheckBlock(bytes, checker, map, block);
-    alerts += block.alerts.size();
-  }
-  benchmark::DoNotOptimize(alerts);
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * f.lines.size()));
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.bytes));
-  state.counters["patterns"] = static_cast<double>(f.patterns.Count());
-  state.counters["known"] = static_cast<double>(f.known.Size());
-}
-BENCHMARK(BM_CheckLines)->Unit(benchmark::kMillisecond);
-
-// The same with the deep checks as the second stage, with the shipped
-// expression rules.
-void BM_CheckLinesDeep(benchmark::State& state) {
-  const Fixture& f = Data();
-  LineList ruleLines;
-  ruleLines.LoadFromFile(std::string(TERVANE_SOURCE_DIR) + "/data/signatures/patterns/expressions.txt");
-  const DeepChecks deep(f.known, f.patterns,
-                        ExpressionRules(ParseExpressionRules(ruleLines), ExpressionCacheDir()));
-  LineChecker checker(f.docs, f.known, f.patterns);
-  checker.SetDeepChecks(&deep);
   FieldMap map;
   std::string bytes;
   for (const std::string& line : f.lines) bytes.append(line).append("\n");
@@ -131,6 +103,27 @@ void BM_CheckLinesDeep(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * f.lines.size()));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.bytes));
   state.counters["alerts"] = static_cast<double>(block.alerts.size());
+  state.counters["patterns"] = static_cast<double>(f.patterns.Count());
+  state.counters["known"] = static_cast<double>(f.known.Size());
+}
+
+void BM_CheckLines(benchmark::State& state) {
+  const Fixture& f = Data();
+  CheckTheBlock(state, LineChecker(f.docs, f.known, f.patterns));
+}
+BENCHMARK(BM_CheckLines)->Unit(benchmark::kMillisecond);
+
+// The same with the deep checks as the second stage, with the shipped
+// expression rules.
+void BM_CheckLinesDeep(benchmark::State& state) {
+  const Fixture& f = Data();
+  LineList ruleLines;
+  ruleLines.LoadFromFile(std::string(TERVANE_SOURCE_DIR) + "/data/signatures/patterns/expressions.txt");
+  const DeepChecks deep(f.known, f.patterns,
+                        ExpressionRules(ParseExpressionRules(ruleLines), ExpressionCacheDir()));
+  LineChecker checker(f.docs, f.known, f.patterns);
+  checker.SetDeepChecks(&deep);
+  CheckTheBlock(state, checker);
 }
 BENCHMARK(BM_CheckLinesDeep)->Unit(benchmark::kMillisecond);
 
