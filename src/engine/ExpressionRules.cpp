@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -111,7 +112,26 @@ hs_database_t* ReadCache(const std::string& path) {
   if (PathSet::Hash(database) != stored) return nullptr;
   hs_database_t* db = nullptr;
   if (hs_deserialize_database(database.data(), database.size(), &db) != HS_SUCCESS) return nullptr;
+  // A file in use stays young (see RemoveStaleCaches).
+  std::error_code ec;
+  std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now(), ec);
   return db;
+}
+
+// Every change of the rules (and every library update) leaves its compiled
+// files behind: a new file's writer removes those no scan has read for a
+// long time.
+void RemoveStaleCaches(const std::string& cacheDir) {
+  constexpr auto kStale = std::chrono::hours(24 * 60);
+  std::error_code ec;
+  const auto now = std::filesystem::file_time_type::clock::now();
+  for (const auto& entry : std::filesystem::directory_iterator(cacheDir, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("expressions-", 0) != 0 || entry.path().extension() != ".hsdb") continue;
+    std::error_code timeError;
+    const auto written = entry.last_write_time(timeError);
+    if (!timeError && now - written > kStale) std::filesystem::remove(entry.path(), timeError);
+  }
 }
 
 // Best effort: a cache that cannot be written only costs the next compile.
@@ -133,6 +153,7 @@ void WriteCache(const std::string& cacheDir, const std::string& path, const hs_d
   std::free(bytes);
   if (!ec) std::filesystem::rename(temporary, path, ec);
   if (ec) std::filesystem::remove(temporary, ec);
+  if (!ec) RemoveStaleCaches(cacheDir);
 }
 
 }  // namespace

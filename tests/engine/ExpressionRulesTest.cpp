@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -119,6 +120,22 @@ TEST(ExpressionRules, CompiledRulesAreCachedAndABadCacheIsIgnored) {
     EXPECT_TRUE(works(ExpressionRules(rules, cache)));
     EXPECT_EQ(test::ReadFile(file), good);
   }
+  // Writing a new file removes those no scan has read for two months; a
+  // file read back stays.
+  const std::string stale = cache + "/expressions-0123456789abcdef.hsdb";
+  const std::string other = cache + "/notes.txt";
+  std::ofstream(stale) << "old";
+  std::ofstream(other) << "kept";
+  const auto longAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 90);
+  std::filesystem::last_write_time(stale, longAgo);
+  std::filesystem::last_write_time(other, longAgo);
+  std::filesystem::last_write_time(file, longAgo);
+  EXPECT_TRUE(works(ExpressionRules(rules, cache)));  // reads its files back: they are young again
+  EXPECT_EQ(ExpressionRules(ParseExpressionRules(LineList({"y+z Y"})), cache).Match("ayyz"), 0u);
+  EXPECT_FALSE(std::filesystem::exists(stale));
+  EXPECT_TRUE(std::filesystem::exists(other));
+  EXPECT_TRUE(std::filesystem::exists(file));
+
   // A cache that cannot be written costs only the compile.
   EXPECT_TRUE(works(ExpressionRules(rules, dir.Write("plain-file", "x") + "/sub")));
 }
