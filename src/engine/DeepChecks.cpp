@@ -87,9 +87,14 @@ bool DeepChecks::KnownDecodedPath(std::string_view decoded, uint64_t decodedHash
 DeepVerdict DeepChecks::CheckRequest(std::string_view request) const {
   const DeepProgress progress = CheckUpToRules(request, PathSet::Hash(request));
   if (progress.verdict.Fires() || progress.rulesToSee.empty()) return progress.verdict;
-  uint32_t rule = rules_.Match(progress.rulesToSee);
-  if (!progress.alsoToSee.empty()) rule = std::min(rule, rules_.Match(progress.alsoToSee));
+  const uint32_t rule = FirstRule(progress);
   return rule != ExpressionRules::kNone ? DeepVerdict{DeepVerdict::kExpression, rule} : DeepVerdict{};
+}
+
+uint32_t DeepChecks::FirstRule(const DeepProgress& progress) const {
+  const uint32_t rule =
+      progress.rulesToSee.empty() ? ExpressionRules::kNone : rules_.Match(progress.rulesToSee);
+  return progress.alsoToSee.empty() ? rule : std::min(rule, rules_.Match(progress.alsoToSee));
 }
 
 DeepChecks::DeepProgress DeepChecks::CheckUpToRules(std::string_view request, uint64_t requestHash) const {

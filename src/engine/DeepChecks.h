@@ -65,6 +65,8 @@ class DeepChecks {
   };
   // requestHash: PathSet::Hash(request).
   DeepProgress CheckUpToRules(std::string_view request, uint64_t requestHash) const;
+  // The first rule that matches either text of progress (ExpressionRules::kNone for none).
+  uint32_t FirstRule(const DeepProgress& progress) const;
   const ExpressionRules& Rules() const { return rules_; }
   // The request-shape check (method, proxy form, non-HTTP bytes).
   static DeepVerdict CheckShape(std::string_view method, std::string_view request);

@@ -192,10 +192,10 @@ LineChecker::Progress LineChecker::RequestStages(std::string_view request, uint6
                                                  bool deep) const {
   if (Exempt(request)) return {};
   const Verdict verdict = Decide(request, hash, first);
-  if (verdict.Fires() || !deep) return {{verdict, false}, {}, {}};
+  if (verdict.Fires() || !deep) return {{verdict, false}, {}};
   const DeepChecks::DeepProgress found = deep_->CheckUpToRules(request, hash);
-  if (found.verdict.Fires()) return {{Verdict{Verdict::kDeep, 0, found.verdict}, false}, {}, {}};
-  return {{Verdict{}, true}, found.rulesToSee, found.alsoToSee};
+  if (found.verdict.Fires()) return {{Verdict{Verdict::kDeep, 0, found.verdict}, false}, {}};
+  return {{Verdict{}, true}, found};
 }
 
 LineChecker::StageAnswer LineChecker::AfterRules(uint32_t rule) {
@@ -235,11 +235,7 @@ Verdict LineChecker::BothStages(std::string_view request, Method method, bool de
   } else {
     const Progress progress = RequestStages(request, hash, matcher_.FindMinimum(request, 2), deep);
     answer = progress.answer;
-    if (!progress.rulesToSee.empty()) {
-      uint32_t rule = deep_->Rules().Match(progress.rulesToSee);
-      if (!progress.alsoToSee.empty()) rule = std::min(rule, deep_->Rules().Match(progress.alsoToSee));
-      answer = AfterRules(rule);
-    }
+    if (!progress.rules.rulesToSee.empty()) answer = AfterRules(deep_->FirstRule(progress.rules));
     memo.Keep(owner, hash, request, answer);
   }
   return WithShape(answer, request, method);
@@ -272,8 +268,8 @@ void LineChecker::FinishBatch(Batch& batch, const FieldMap& map, std::vector<Fir
     Batch::Waiting& w = batch.waiting_[i];
     const Progress progress = RequestStages(w.request, w.hash, batch.firsts_[i], w.deep);
     w.answer = progress.answer;
-    if (progress.rulesToSee.empty()) continue;
-    for (std::string_view text : {progress.rulesToSee, progress.alsoToSee}) {
+    if (progress.rules.rulesToSee.empty()) continue;
+    for (std::string_view text : {progress.rules.rulesToSee, progress.rules.alsoToSee}) {
       if (text.empty()) continue;
       const TextAlphabet alphabet = AlphabetOf(text);
       if (alphabet == TextAlphabet::kAny) {

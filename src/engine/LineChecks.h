@@ -135,7 +135,7 @@ class LineChecker {
   // request the rules are still to see.
   struct Progress {
     StageAnswer answer;
-    std::string_view rulesToSee, alsoToSee;  // as DeepChecks::DeepProgress
+    DeepChecks::DeepProgress rules;  // the texts the rules are still to see (none: empty)
   };
   // first: the pattern pass's answer for request.
   // hash: PathSet::Hash(request).
