@@ -85,6 +85,19 @@ QChart* Cleared(QChartView* view, const QString& title) {
   return chart;
 }
 
+// Puts the chart's category axis at categoriesAt and an axis of alert
+// counts from 0 to max across from it, both on series.
+void AddAxes(QChart* chart, QAbstractSeries* series, QAbstractAxis* categories, Qt::Alignment categoriesAt,
+             double max) {
+  auto* counts = new QValueAxis;
+  counts->setRange(0, max);
+  counts->setLabelFormat(Latin("%d"));
+  chart->addAxis(categories, categoriesAt);
+  chart->addAxis(counts, categoriesAt == Qt::AlignBottom ? Qt::AlignLeft : Qt::AlignBottom);
+  series->attachAxis(categories);
+  series->attachAxis(counts);
+}
+
 std::optional<IgnoreChoice> AskIgnore(QWidget* parent, const IgnoreChoice& proposed) {
   QDialog dialog(parent);
   dialog.setWindowTitle(Latin("Ignore this..."));
@@ -339,13 +352,7 @@ void AnalysisWindow::UpdateCharts() {
     auto* x = new QBarCategoryAxis;
     x->append(categories);
     x->setLabelsVisible(categories.size() <= 24);
-    auto* y = new QValueAxis;
-    y->setRange(0, max);
-    y->setLabelFormat(Latin("%d"));
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(y, Qt::AlignLeft);
-    series->attachAxis(x);
-    series->attachAxis(y);
+    AddAxes(chart, series, x, Qt::AlignBottom, max);
   }
   // Top sources, the busiest at the top.
   {
@@ -368,13 +375,7 @@ void AnalysisWindow::UpdateCharts() {
     y->setLabelsFont(small);
     y->setTruncateLabels(false);
     y->append(categories);
-    auto* x = new QValueAxis;
-    x->setRange(0, max);
-    x->setLabelFormat(Latin("%d"));
-    chart->addAxis(y, Qt::AlignLeft);
-    chart->addAxis(x, Qt::AlignBottom);
-    series->attachAxis(x);
-    series->attachAxis(y);
+    AddAxes(chart, series, y, Qt::AlignLeft, max);
   }
   // Descriptions.
   {
