@@ -50,7 +50,7 @@ DeepChecks::DeepChecks(const PathSet& knownPaths, const LineList& patterns, Expr
   for (size_t i = 0; i < known_.Size(); ++i) {
     const std::string_view path = known_.Member(i);
     const size_t slash = path.find('/', 1);
-    if (slash != std::string_view::npos) heads_.Add(path.substr(0, slash));
+    if (slash != std::string_view::npos) heads_.Insert(path.substr(0, slash));
   }
   const size_t patternCount = patterns.Count();
   descriptions_.reserve(patternCount);
@@ -78,7 +78,7 @@ bool DeepChecks::KnownDecodedPath(std::string_view decoded, uint64_t decodedHash
   while (slash != std::string_view::npos) {
     const size_t next = path.find('/', slash + 1);
     if (next == std::string_view::npos) break;
-    if (heads_.MayHold(path.substr(slash, next - slash)) && known_.Contains(path.substr(slash))) return true;
+    if (heads_.Contains(path.substr(slash, next - slash)) && known_.Contains(path.substr(slash))) return true;
     slash = next;
   }
   return false;

@@ -78,26 +78,8 @@ class DeepChecks {
   // decodedHash: PathSet::Hash(decoded).
   bool KnownDecodedPath(std::string_view decoded, uint64_t decodedHash) const;
 
-  // A Bloom filter of one hash: answers "not held" for most texts in a
-  // probe of a small table.
-  class TextFilter {
-   public:
-    void Add(std::string_view text) {
-      const uint64_t bit = PathSet::Hash(text) & kMask;
-      bits_[bit >> 6] |= uint64_t(1) << (bit & 63);
-    }
-    bool MayHold(std::string_view text) const {
-      const uint64_t bit = PathSet::Hash(text) & kMask;
-      return (bits_[bit >> 6] >> (bit & 63)) & 1;
-    }
-
-   private:
-    static constexpr uint64_t kMask = (1u << 18) - 1;
-    std::vector<uint64_t> bits_ = std::vector<uint64_t>((kMask + 1) / 64);
-  };
-
-  PathSet known_;     // decoded known paths
-  TextFilter heads_;  // their first segments ("/phpmyadmin" of "/phpmyadmin/setup.php")
+  PathSet known_;  // decoded known paths
+  PathSet heads_;  // their first segments ("/phpmyadmin" of "/phpmyadmin/setup.php")
   CaseFoldMatcher matcher_;
   std::vector<std::string> descriptions_;
   ExpressionRules rules_;

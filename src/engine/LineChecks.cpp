@@ -227,7 +227,7 @@ template <typename Method>
 Verdict LineChecker::BothStages(std::string_view request, Method method, bool deep) const {
   VerdictMemo& memo = Memo();
   deep = deep && deep_;
-  const uint64_t owner = serial_ * 2 + (deep ? 1 : 0);
+  const uint64_t owner = MemoOwner(deep);
   const uint64_t hash = PathSet::Hash(request);
   StageAnswer answer;
   if (const StageAnswer* kept = memo.Find(owner, hash, request)) {
@@ -245,7 +245,7 @@ Verdict LineChecker::CheckLine(std::string_view line, const FieldMap& map, bool 
                                uint32_t lineIndex) const {
   const std::string_view request = LineField(line, map.request);
   deep = deep && deep_;
-  const uint64_t owner = serial_ * 2 + (deep ? 1 : 0);
+  const uint64_t owner = MemoOwner(deep);
   const uint64_t hash = PathSet::Hash(request);
   if (const StageAnswer* kept = Memo().Find(owner, hash, request))
     return WithShape(*kept, request, [&] { return LineField(line, map.method); });

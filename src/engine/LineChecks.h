@@ -156,6 +156,8 @@ class LineChecker {
   // Names this checker's answers in the per-thread memo of verdicts (a new
   // one for every checker and every change of its deep checks).
   uint64_t serial_ = 0;
+  // The memo's name for answers found with or without the deep checks.
+  uint64_t MemoOwner(bool deep) const { return serial_ * 2 + (deep ? 1 : 0); }
 };
 
 }  // namespace tervane

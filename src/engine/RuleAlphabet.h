@@ -33,9 +33,6 @@ inline bool IsPlainText(std::string_view text) { return AlphabetOf(text) == Text
 // Conservative: an expression it cannot read through counts as one that may
 // match (false).
 bool NeedsByteOutside(std::string_view expression, TextAlphabet alphabet);
-inline bool NeedsNonPlainByte(std::string_view expression) {
-  return NeedsByteOutside(expression, TextAlphabet::kPlain);
-}
 
 // The top-level alternatives of expression ("a|b(c|d)" gives "a" and
 // "b(c|d)"), each matching what it matches within the whole; the whole

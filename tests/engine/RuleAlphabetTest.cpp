@@ -50,7 +50,8 @@ TEST(RuleAlphabet, WhichExpressionsNeedANonPlainByte) {
       {"~$", true},
       {"\\$\\{", true},
   };
-  for (const Case& c : cases) EXPECT_EQ(NeedsNonPlainByte(c.expression), c.needs) << c.expression;
+  for (const Case& c : cases)
+    EXPECT_EQ(NeedsByteOutside(c.expression, TextAlphabet::kPlain), c.needs) << c.expression;
 }
 
 TEST(RuleAlphabet, CommonAlphabet) {
