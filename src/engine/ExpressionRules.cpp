@@ -211,8 +211,8 @@ ExpressionRules::ExpressionRules(std::vector<ExpressionRule> rules, const std::s
   database_ =
       Compile(expressions, all, kRuleFlags, cacheDir);  // also reports a rule Vectorscan refuses, by its line
   // A narrow database holds, of each rule, the top-level alternatives that
-  // can match a text of its alphabet, each under the rule's number; a joined
-  // one the same for joined texts. The four compile side by side.
+  // can match a text of its alphabet, rewritten for it, each under the
+  // rule's number; a joined one the same for joined texts. The four compile side by side.
   struct Compiling {
     std::unique_ptr<Database>* into;
     std::future<std::unique_ptr<Database>> database;
@@ -223,8 +223,8 @@ ExpressionRules::ExpressionRules(std::vector<ExpressionRule> rules, const std::s
     auto owners = std::make_shared<std::vector<unsigned int>>();
     for (size_t i = 0; i < rules_.size(); ++i)
       for (std::string_view alternative : TopLevelAlternatives(rules_[i].expression))
-        if (!NeedsByteOutside(alternative, alphabet)) {
-          pieces->emplace_back(alternative);
+        if (std::optional<std::string> piece = ForAlphabet(alternative, alphabet)) {
+          pieces->push_back(std::move(*piece));
           owners->push_back(static_cast<unsigned int>(i));
         }
     if (pieces->empty()) continue;

@@ -2,6 +2,8 @@
 
 #include <cctype>
 #include <cstdint>
+#include <optional>
+#include <string>
 
 namespace tervane {
 
@@ -29,40 +31,64 @@ int HexValue(char c) {
   return -1;
 }
 
-// A recursive reader of the expression. Each Read... returns whether every
-// text the part matches holds a non-plain byte ("needs"); on anything it
-// does not know it gives up (ok_ = false) and the answer becomes false.
-class Reader {
- public:
-  Reader(std::string_view re, TextAlphabet alphabet) : re_(re), alphabet_(alphabet) {}
+// A part of an expression as texts of one alphabet see it: whether any
+// such text can match it, and the expression of it that matches the same
+// texts of the alphabet, without the atoms only other bytes could match.
+struct Part {
+  bool possible = true;
+  std::string text;
+};
 
-  bool Needs() {
-    const bool needs = ReadAlternation();
-    return ok_ && pos_ == re_.size() && needs;
+// A recursive reader of the expression that rewrites it for one alphabet:
+// an atom that can match no byte of the alphabet makes its sequence
+// impossible where it is required, and is left out where it may occur zero
+// times ("\s*" before a word, on texts without white space); an impossible
+// alternative is left out. On anything it does not know it gives up (ok_ =
+// false), and the expression stands as it is.
+class Specialiser {
+ public:
+  Specialiser(std::string_view re, TextAlphabet alphabet) : re_(re), alphabet_(alphabet) {}
+
+  std::optional<std::string> Run() {
+    Part whole = ReadAlternation();
+    if (!ok_ || pos_ != re_.size()) return std::string(re_);
+    if (!whole.possible) return std::nullopt;
+    return std::move(whole.text);
   }
 
  private:
   bool AtEnd() const { return pos_ >= re_.size(); }
 
-  // alternative ("|" alternative)*: needs when every alternative needs.
-  bool ReadAlternation() {
-    bool all = ReadSequence();
-    while (ok_ && !AtEnd() && re_[pos_] == '|') {
+  // alternative ("|" alternative)*: possible when one alternative is.
+  Part ReadAlternation() {
+    Part out{false, {}};
+    for (;;) {
+      Part alternative = ReadSequence();
+      if (alternative.possible) {
+        if (out.possible) out.text += '|';
+        out.text += alternative.text;
+        out.possible = true;
+      }
+      if (!ok_ || AtEnd() || re_[pos_] != '|') return out;
       ++pos_;
-      all = ReadSequence() && all;
     }
-    return all;
   }
 
-  // atom quantifier?, up to "|" or ")": needs when a required atom needs.
-  bool ReadSequence() {
-    bool any = false;
+  // atom quantifier?, up to "|" or ")": impossible when a required atom is.
+  Part ReadSequence() {
+    Part out;
     while (ok_ && !AtEnd() && re_[pos_] != '|' && re_[pos_] != ')') {
-      const bool atom = ReadAtom();
+      const Part atom = ReadAtom();
+      const size_t quantifier = pos_;
       const bool required = ReadQuantifier();
-      any = any || (atom && required);
+      if (atom.possible) {
+        out.text += atom.text;
+        out.text += re_.substr(quantifier, pos_ - quantifier);
+      } else if (required) {
+        out.possible = false;
+      }
     }
-    return any;
+    return out;
   }
 
   // Reads a quantifier if one follows; returns whether the atom must occur.
@@ -93,114 +119,120 @@ class Reader {
     return required;
   }
 
-  bool ReadAtom() {
+  Part ReadAtom() {
+    const size_t start = pos_;
     const char c = re_[pos_++];
+    auto asWritten = [&](bool possible) {
+      return Part{possible, std::string(re_.substr(start, pos_ - start))};
+    };
     switch (c) {
       case '(': {
+        std::string open = "(";
         if (!AtEnd() && re_[pos_] == '?') {
           // "(?:" groups; flag groups and anything else are not read.
           if (pos_ + 1 < re_.size() && re_[pos_ + 1] == ':') {
             pos_ += 2;
+            open = "(?:";
           } else {
             ok_ = false;
-            return false;
+            return {};
           }
         }
-        const bool needs = ReadAlternation();
+        Part inner = ReadAlternation();
         if (AtEnd() || re_[pos_] != ')') {
           ok_ = false;
-          return false;
+          return {};
         }
         ++pos_;
-        return needs;
+        return {inner.possible, open + inner.text + ")"};
       }
       case '[':
-        return ReadClass();
+        return asWritten(ReadClass());
       case '\\':
-        return ReadEscape(false);
+        return asWritten(ReadEscape(false));
       case '.':
       case '^':
       case '$':
-        return false;
+        return asWritten(true);
       case '*':
       case '+':
       case '?':
       case '{':
         ok_ = false;  // a quantifier with nothing before it
-        return false;
+        return {};
       default:
-        return !IsPlainByte(static_cast<unsigned char>(c));
+        return asWritten(InAlphabet(static_cast<unsigned char>(c)));
     }
   }
 
-  // After a backslash. Returns whether the escape only ever matches
-  // non-plain bytes; zero-width escapes match none and count as false.
+  // After a backslash. Returns whether the escape can match a byte of the
+  // alphabet (zero-width escapes count as possible).
   bool ReadEscape(bool inClass) {
     if (AtEnd()) return ok_ = false;
     const char c = re_[pos_++];
     switch (c) {
       case 's':
-        return !IsPlainByte(' ');  // the other white space bytes are in no narrower alphabet
+        return InAlphabet(' ');  // the other white space bytes are in no narrower alphabet
       case 'n':
       case 'r':
       case 't':
       case 'f':
       case 'v':
       case '0':
-        return true;
+        return false;
       case 'x': {
         if (pos_ + 1 >= re_.size() || HexValue(re_[pos_]) < 0 || HexValue(re_[pos_ + 1]) < 0)
           return ok_ = false;
         const int value = HexValue(re_[pos_]) * 16 + HexValue(re_[pos_ + 1]);
         pos_ += 2;
-        return !IsPlainByte(static_cast<unsigned char>(value));
+        return InAlphabet(static_cast<unsigned char>(value));
       }
       case 'b':
         if (inClass) ok_ = false;
-        return false;
+        return true;
       case 'B':
       case 'd':
       case 'w':
       case 'D':
       case 'W':
       case 'S':
-        return false;
+        return true;
       default:
-        if (std::isalnum(static_cast<unsigned char>(c))) return ok_ = false;  // an escape not read here
-        return !IsPlainByte(static_cast<unsigned char>(c));
+        if (std::isalnum(static_cast<unsigned char>(c))) return !(ok_ = false);  // an escape not read here
+        return InAlphabet(static_cast<unsigned char>(c));
     }
   }
 
-  // A bracket class: needs when none of its members is plain.
+  // A bracket class: possible when one of its members is in the alphabet.
   bool ReadClass() {
     if (!AtEnd() && re_[pos_] == '^') {
-      // A negated class may match plain bytes; read it through and say so.
+      // A negated class may match bytes of the alphabet; read it through and say so.
       ++pos_;
       SkipClass();
-      return false;
+      return true;
     }
-    bool allSpecial = true;
+    bool anyIn = false;
     bool first = true;
     while (ok_ && !AtEnd() && (re_[pos_] != ']' || first)) {
       first = false;
       unsigned char low;
       if (re_[pos_] == '\\') {
-        if (pos_ + 1 >= re_.size()) return ok_ = false;
+        if (pos_ + 1 >= re_.size()) return !(ok_ = false);
         const char e = re_[pos_ + 1];
         if (e == 'x') {
           if (pos_ + 3 >= re_.size() || HexValue(re_[pos_ + 2]) < 0 || HexValue(re_[pos_ + 3]) < 0)
-            return ok_ = false;
+            return !(ok_ = false);
           low = static_cast<unsigned char>(HexValue(re_[pos_ + 2]) * 16 + HexValue(re_[pos_ + 3]));
           pos_ += 4;
         } else if (std::isalnum(static_cast<unsigned char>(e))) {
-          // Class escapes: the control bytes are never plain, \s only where the space
-          // is not; \d \w \W \S \D may be.
-          const bool special = (e == 's' && !IsPlainByte(' ')) || e == 'n' || e == 'r' || e == 't' ||
+          // Class escapes: the control bytes are in no narrower alphabet, \s only where the
+          // space is; \d \w \W \S \D may be.
+          const bool outside = (e == 's' && !InAlphabet(' ')) || e == 'n' || e == 'r' || e == 't' ||
                                e == 'f' || e == 'v' || e == '0';
-          if (!special && e != 's' && e != 'd' && e != 'w' && e != 'W' && e != 'S' && e != 'D')
-            return ok_ = false;
+          if (!outside && e != 's' && e != 'd' && e != 'w' && e != 'W' && e != 'S' && e != 'D')
+            return !(ok_ = false);
           pos_ += 2;
-          allSpecial = allSpecial && special;
+          anyIn = anyIn || !outside;
           continue;
         } else {
           low = static_cast<unsigned char>(e);
@@ -212,16 +244,16 @@ class Reader {
       unsigned char high = low;
       if (pos_ + 1 < re_.size() && re_[pos_] == '-' && re_[pos_ + 1] != ']') {
         ++pos_;
-        if (re_[pos_] == '\\') return ok_ = false;
+        if (re_[pos_] == '\\') return !(ok_ = false);
         high = static_cast<unsigned char>(re_[pos_++]);
-        if (high < low) return ok_ = false;
+        if (high < low) return !(ok_ = false);
       }
       for (unsigned v = low; v <= high; ++v)
-        if (IsPlainByte(static_cast<unsigned char>(v))) allSpecial = false;
+        if (InAlphabet(static_cast<unsigned char>(v))) anyIn = true;
     }
-    if (AtEnd()) return ok_ = false;
+    if (AtEnd()) return !(ok_ = false);
     ++pos_;  // "]"
-    return allSpecial;
+    return anyIn;
   }
 
   void SkipClass() {
@@ -238,7 +270,7 @@ class Reader {
     ++pos_;
   }
 
-  bool IsPlainByte(unsigned char c) const { return InAlphabet(c, alphabet_); }
+  bool InAlphabet(unsigned char c) const { return tervane::InAlphabet(c, alphabet_); }
 
   std::string_view re_;
   TextAlphabet alphabet_;
@@ -260,8 +292,12 @@ TextAlphabet AlphabetOf(std::string_view text) {
   return widest;
 }
 
+std::optional<std::string> ForAlphabet(std::string_view expression, TextAlphabet alphabet) {
+  return Specialiser(expression, alphabet).Run();
+}
+
 bool NeedsByteOutside(std::string_view expression, TextAlphabet alphabet) {
-  return Reader(expression, alphabet).Needs();
+  return !ForAlphabet(expression, alphabet).has_value();
 }
 
 std::vector<std::string_view> TopLevelAlternatives(std::string_view expression) {

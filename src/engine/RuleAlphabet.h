@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -33,6 +35,14 @@ inline bool IsPlainText(std::string_view text) { return AlphabetOf(text) == Text
 // Conservative: an expression it cannot read through counts as one that may
 // match (false).
 bool NeedsByteOutside(std::string_view expression, TextAlphabet alphabet);
+
+// expression rewritten for the texts of alphabet: it matches exactly the
+// texts of alphabet that expression matches, without the parts that only
+// bytes outside alphabet could match (on texts without white space,
+// "&\s*(id|ls)(\s|$)" is "&(id|ls)$", which the library scans for far more
+// cheaply). No value when no text of alphabet matches; expression itself
+// when it cannot be read through.
+std::optional<std::string> ForAlphabet(std::string_view expression, TextAlphabet alphabet);
 
 // The top-level alternatives of expression ("a|b(c|d)" gives "a" and
 // "b(c|d)"), each matching what it matches within the whole; the whole

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "engine/ExpressionRules.h"
 #include "engine/RequestNormaliser.h"
 #include "engine/RuleAlphabet.h"
@@ -77,6 +79,32 @@ TEST(RuleAlphabet, CommonAlphabet) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(NeedsByteOutside(c.expression, TextAlphabet::kCommon), c.needs) << c.expression;
+}
+
+// An expression rewritten for an alphabet drops what only other bytes
+// could match, and nothing more.
+TEST(RuleAlphabet, ExpressionsForAnAlphabet) {
+  constexpr TextAlphabet kPlain = TextAlphabet::kPlain, kCommon = TextAlphabet::kCommon;
+  struct Case {
+    const char* expression;
+    TextAlphabet alphabet;
+    std::optional<std::string> expected;
+  } cases[] = {
+      {"&\\s*(id|ls)(\\s+[^\\s=&]|\\s*[;|`]|\\s*$)", kPlain, "&(id|ls)($)"},
+      {"&\\s*(id|ls)(\\s+[^\\s=&]|\\s*[;|`]|\\s*$)", kCommon, "&\\s*(id|ls)(\\s+[^\\s=&]|\\s*[;|`]|\\s*$)"},
+      {"(?:;|&&)\\s*cat\\b", kPlain, "(?:&&)cat\\b"},
+      {"a\\({0,2}b[\\r\\n]?", kPlain, "ab"},
+      {"union\\s+select", kPlain, std::nullopt},
+      {"union\\s+select", kCommon, "union\\s+select"},
+      {"(\\(|;)x", kCommon, std::nullopt},
+      {"x[^a]*\\x2f\\x00?", kPlain, "x[^a]*\\x2f"},
+      {"\\bor\\b\\s*\\d", kPlain, "\\bor\\b\\d"},
+      {"(?i)'", kPlain, "(?i)'"},  // not read: kept as it is
+      {"a{", kPlain, "a{"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ForAlphabet(c.expression, c.alphabet), c.expected)
+        << c.expression << " for " << static_cast<int>(c.alphabet);
 }
 
 TEST(RuleAlphabet, TopLevelAlternatives) {
