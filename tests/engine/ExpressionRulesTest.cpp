@@ -245,6 +245,9 @@ TEST(ExpressionRules, ShippedRulesNameTheInjectionClasses) {
       {"/%c4%8d%c4%8aContent-Type:text/html", "CRLF_Injection_Attempt"},
       {"/go?u=%0d%0aHTTP/1.1%20200%20OK", "CRLF_Injection_Attempt"},
       {"/search?q=po%C4%8Det:+5", "-"},
+      // Templates: rules that start with "#" are rules, not comments of the file.
+      {"/p?name=%23%7B7*7%7D", "Template_Injection_Attempt"},
+      {"/p?name=%23set($a=1)", "Template_Injection_Attempt"},
   };
   RequestNormaliser normaliser;
   for (const Case& c : cases) {
