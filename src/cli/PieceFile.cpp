@@ -12,7 +12,7 @@ namespace tervane::cli {
 
 namespace {
 
-constexpr std::string_view kMagic = "tervane-piece 1";
+constexpr std::string_view kMagic = "tervane-piece 2";
 
 const char* OutcomeName(Piece::Outcome outcome) {
   switch (outcome) {
@@ -117,7 +117,7 @@ std::string PieceToBytes(const Piece& piece) {
   for (const PieceAlert& a : piece.alerts) {
     out.append("alert ").append(std::to_string(a.line));
     for (const std::string& cell : a.cells) out.append(" ").append(HexEncode(cell));
-    out += '\n';
+    out.append(" ").append(HexEncode(a.statusCode)).append(a.deep ? " deep\n" : " line\n");
   }
   for (const std::string& source : piece.sources)
     out.append("source ").append(HexEncode(source)).append("\n");
@@ -130,7 +130,8 @@ Piece PieceFromBytes(std::string_view bytes, const std::string& name) {
   Piece piece;
   auto first = parser.Next();
   if (first.size() != 2 || first[0] != "tervane-piece") throw parser.Fault("not a piece file");
-  if (first[1] != "1") throw parser.Fault("a piece file of another version");
+  if (first[1] != "1" && first[1] != "2") throw parser.Fault("a piece file of another version");
+  const size_t alertWords = first[1] == "1" ? 7 : 9;
   piece.log = parser.Hex(parser.Value("log"));
   auto range = parser.Next("range");
   if (range.size() == 2 && range[1] == "whole") {
@@ -155,10 +156,15 @@ Piece PieceFromBytes(std::string_view bytes, const std::string& name) {
   for (;;) {
     auto words = parser.Next();
     if (words[0] == "end" && words.size() == 1) break;
-    if (words[0] == "alert" && words.size() == 7) {
+    if (words[0] == "alert" && words.size() == alertWords) {
       PieceAlert& a = piece.alerts.emplace_back();
       a.line = parser.Number(words[1]);
       for (int i = 0; i < 5; ++i) a.cells[i] = parser.Hex(words[2 + i]);
+      if (alertWords == 9) {
+        a.statusCode = parser.Hex(words[7]);
+        if (words[8] != "line" && words[8] != "deep") throw parser.Fault("an alert of an unknown stage");
+        a.deep = words[8] == "deep";
+      }
     } else if (words[0] == "source" && words.size() == 2) {
       piece.sources.push_back(parser.Hex(words[1]));
     } else {
@@ -185,7 +191,7 @@ void WritePieceFile(const std::string& path, const Piece& piece) {
 
 Piece ReadPieceFile(const std::string& path) { return PieceFromBytes(ReadWholeFile(path), path); }
 
-size_t AddAlertCells(AlertList& alerts, const AlertCells& c) {
+size_t AddAlertCells(AlertList& alerts, const AlertCells& c, std::string_view statusCode, bool deep) {
   // The list joins date and time, and method, request and version, with one
   // space each; fields never hold a space, so cutting a cell at its first
   // (and last) space and joining again gives back exactly the cell.
@@ -197,7 +203,7 @@ size_t AddAlertCells(AlertList& alerts, const AlertCells& c) {
   return alerts.Add(c.dateTime.substr(0, dateEnd), c.dateTime.substr(dateEnd + 1), c.ip,
                     c.request.substr(0, methodEnd),
                     c.request.substr(methodEnd + 1, versionStart - methodEnd - 1),
-                    c.request.substr(versionStart + 1), c.description, c.status);
+                    c.request.substr(versionStart + 1), c.description, c.status, statusCode, deep);
 }
 
 Piece PieceRecorder::Take(const ScanRequest& request, const ScanSession& session, ScanOutcome outcome) const {
@@ -217,6 +223,8 @@ Piece PieceRecorder::Take(const ScanRequest& request, const ScanSession& session
     PieceAlert& a = piece.alerts.emplace_back();
     a.line = i < lines_.size() ? lines_[i] : 0;
     for (int c = 0; c < 5; ++c) a.cells[c] = std::string(cells[c]);
+    a.statusCode = std::string(alerts.StatusCode(i));
+    a.deep = alerts.IsDeep(i);
     // Letter case ignored, as the sources list does: the first spelling stays.
     if (seen.insert(LowerCase(cells.ip)).second) piece.sources.emplace_back(cells.ip);
   }

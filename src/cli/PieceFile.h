@@ -6,20 +6,25 @@
 // A text file of LF-ended lines; every text from the log is written as
 // upper-case hex (HexEncode), since log bytes may be anything but CR and LF:
 //
-//   tervane-piece 1
+//   tervane-piece 2
 //   log HEX                   the log's path as the scan was given it
 //   range BEGIN END           the byte range (END -1: to the end), or "range whole"
 //   outcome completed         or "canceled", "format-error"
 //   fell-back 0               1: the sample did not fit the chosen format
 //   lines N                   lines read (the range's lines)
-//   alert LINE HEX HEX HEX HEX HEX   per alert: its line, counted from the
-//                             piece's first line, and the five report cells
+//   alert LINE HEX HEX HEX HEX HEX HEX STAGE
+//                             per alert: its line, counted from the piece's
+//                             first line, the five report cells, the line's
+//                             status field, and "line" or "deep" (the checks
+//                             that found it)
 //   source HEX                per distinct address, in order of first appearance
 //   end
 //
 // The file is written under a temporary name and renamed when complete, and
 // the reader insists on the closing "end", so a piece cut short is never
-// taken for a finished one.
+// taken for a finished one. A file of version 1 (alert lines without the
+// status field and the stage) still reads: its alerts count as found by
+// the line checks.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +39,8 @@ namespace tervane::cli {
 struct PieceAlert {
   int64_t line = 0;
   std::string cells[5];  // "Date / Time", "Intruder IP", "Request", "Attack Description", "Status"
+  std::string statusCode;
+  bool deep = false;
 };
 
 struct Piece {
@@ -65,7 +72,8 @@ Piece ReadPieceFile(const std::string& path);
 
 // Appends an alert made of report cells to alerts, as the scan that found it
 // did; returns its index.
-size_t AddAlertCells(AlertList& alerts, const AlertCells& cells);
+size_t AddAlertCells(AlertList& alerts, const AlertCells& cells, std::string_view statusCode = {},
+                     bool deep = false);
 
 // A sink between a scan and the front end's own sink: passes every event
 // on but the alerts (they go to the piece file instead), and keeps what a

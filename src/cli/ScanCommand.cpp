@@ -797,8 +797,10 @@ int RunMerge(const ScanOptions& options, FILE* out, FILE* err) {
     int64_t linesBefore = 0;
     for (Piece& piece : log.pieces) {
       for (size_t i = 0; i < piece.alerts.size(); ++i) {
-        const size_t index = AddAlertCells(alerts, piece.Cells(i));
-        sink.AlertRecorded(Alert{index, linesBefore + piece.alerts[i].line, alerts.Cells(index)});
+        const PieceAlert& found = piece.alerts[i];
+        const size_t index = AddAlertCells(alerts, piece.Cells(i), found.statusCode, found.deep);
+        sink.AlertRecorded(Alert{index, linesBefore + found.line, alerts.Cells(index),
+                                 alerts.StatusCode(index), found.deep});
         sources.RegisterPending(piece.alerts[i].cells[1]);
       }
       piece.alerts = {};

@@ -15,13 +15,6 @@ namespace tervane {
 
 namespace {
 
-// The last CR or LF of [begin, begin + size), or nullptr.
-const char* LastLineEnd(const char* begin, size_t size) {
-  const char* lf = static_cast<const char*>(memrchr(begin, '\n', size));
-  const char* from = lf ? lf + 1 : begin;
-  const char* cr = static_cast<const char*>(memrchr(from, '\r', static_cast<size_t>(begin + size - from)));
-  return cr ? cr : lf;
-}
 // A byte buffer that grows without writing the new bytes first (a read
 // fills them; zeroing 4 MiB per block would cost as much as the read).
 class ByteBuffer {
@@ -203,7 +196,7 @@ struct CheckedLines::Pipeline : std::enable_shared_from_this<Pipeline> {
         // A stream's lines are passed on as soon as they are whole, so that
         // alerts show while its writer is still writing.
         if (slot.bytes.size() < blockSize && !input->Streaming()) continue;
-        if (const char* cut = LastLineEnd(begin, slot.bytes.size())) {
+        if (const char* cut = FindLastLineEnd(begin, slot.bytes.size())) {
           carry.assign(cut + 1, begin + slot.bytes.size());
           slot.bytes.resize(static_cast<size_t>(cut + 1 - begin));
           return;
@@ -215,7 +208,7 @@ struct CheckedLines::Pipeline : std::enable_shared_from_this<Pipeline> {
       slot.error = std::current_exception();
       slot.last = true;
       slot.bytes.resize(have);
-      const char* cut = LastLineEnd(slot.bytes.data(), slot.bytes.size());
+      const char* cut = FindLastLineEnd(slot.bytes.data(), slot.bytes.size());
       slot.bytes.resize(cut ? static_cast<size_t>(cut + 1 - slot.bytes.data()) : 0);
     }
   }

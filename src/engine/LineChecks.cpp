@@ -113,8 +113,8 @@ std::atomic<uint64_t> nextSerial{1};
 class VerdictMemo {
  public:
   using StageAnswer = LineChecker::StageAnswer;
-  static constexpr size_t kEntries = 8192;  // about 1 MiB
-  static constexpr size_t kTextBytes = 100;
+  static constexpr size_t kEntries = 8192;  // 1 MiB
+  static constexpr size_t kTextBytes = 88;  // an entry fills two cache lines
 
   const StageAnswer* Find(uint64_t owner, uint64_t hash, std::string_view request) const {
     // Most requests asked about are not kept: a small table of hash bits,
@@ -126,6 +126,14 @@ class VerdictMemo {
         (!request.empty() && std::memcmp(e.text, request.data(), request.size()) != 0))
       return nullptr;  // an empty field may have no storage at all
     return &e.answer;
+  }
+  // Brings the entry Keep will write for hash into the cache ahead of time:
+  // the table is far larger than the first-level cache, and a block's writes
+  // otherwise each wait for their entry.
+  void PrefetchForKeep(uint64_t hash) const {
+    const char* entry = reinterpret_cast<const char*>(&entries_[hash & (kEntries - 1)]);
+    __builtin_prefetch(entry, 1);
+    __builtin_prefetch(entry + 64, 1);
   }
   void Keep(uint64_t owner, uint64_t hash, std::string_view request, const StageAnswer& answer) {
     if (request.size() > kTextBytes) return;
@@ -140,13 +148,14 @@ class VerdictMemo {
   }
 
  private:
-  struct Entry {
+  struct alignas(64) Entry {
     uint64_t owner = 0;  // 0: empty (serials start at 1)
     uint64_t hash = 0;
     uint32_t size = 0;
     StageAnswer answer;
     char text[kTextBytes];
   };
+  static_assert(sizeof(Entry) == 128);
   static uint16_t Tag(uint64_t hash) { return static_cast<uint16_t>(hash >> 48); }
   std::vector<uint16_t> tags_ = std::vector<uint16_t>(kEntries);
   std::vector<Entry> entries_ = std::vector<Entry>(kEntries);
@@ -165,7 +174,10 @@ LineChecker::LineChecker(const LineList& defaultDocuments, PathSet knownPaths, c
   // A stored name with an upper-case letter can never equal the end of the
   // lower-cased request.
   for (const std::string& doc : defaultDocuments.Lines())
-    if (!doc.empty() && !HasAsciiUpper(doc)) documents_.push_back(doc);
+    if (!doc.empty() && !HasAsciiUpper(doc)) {
+      documents_.push_back(doc);
+      documentEnds_.set(static_cast<unsigned char>(doc.back()));
+    }
 
   const size_t patternCount = patterns.Count();
   builtIns_ = patternCount > 0;
@@ -260,7 +272,11 @@ void LineChecker::FinishBatch(Batch& batch, const FieldMap& map, std::vector<Fir
   if (count == 0) return;
   // The pattern pass of every waiting request at once, then the checks up
   // to the expression rules, then the rules on all that are left at once.
-  for (const Batch::Waiting& w : batch.waiting_) known_.Prefetch(w.hash);
+  VerdictMemo& memo = Memo();
+  for (const Batch::Waiting& w : batch.waiting_) {
+    known_.Prefetch(w.hash);
+    memo.PrefetchForKeep(w.hash);
+  }
   batch.firsts_.resize(count);
   matcher_.FindMinimumOfMany(batch.requests_.data(), count, batch.firsts_.data());
   bool rulesWait = false;
@@ -282,7 +298,6 @@ void LineChecker::FinishBatch(Batch& batch, const FieldMap& map, std::vector<Fir
     if (w.ticketCount == 0) w.answer = AfterRules(w.rule);
   }
   if (rulesWait) deep_->Rules().MatchBatch(batch.rules_);
-  VerdictMemo& memo = Memo();
   for (Batch::Waiting& w : batch.waiting_) {
     if (w.ticketCount) {
       for (uint8_t t = 0; t < w.ticketCount; ++t) w.rule = std::min(w.rule, batch.rules_.Found(w.tickets[t]));

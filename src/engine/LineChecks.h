@@ -9,6 +9,7 @@
 //   patterns in list order (case-insensitive substrings).
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -77,7 +78,9 @@ class LineChecker {
   // Whether the default-document exemption holds for request (no check,
   // deep checks included, records an alert for it).
   bool Exempt(std::string_view request) const {
-    return !documents_.empty() && IsDefaultDocumentRequest(request, documents_);
+    // Most requests end in a byte no listed name ends in.
+    return !request.empty() && documentEnds_.test(static_cast<unsigned char>(AsciiLower(request.back()))) &&
+           IsDefaultDocumentRequest(request, documents_);
   }
   // What both stages say of a request field alone: the verdict, and
   // whether the request-shape check (which also looks at the method) is
@@ -148,6 +151,7 @@ class LineChecker {
   Verdict Decide(std::string_view request, uint64_t hash, uint32_t first) const;
 
   std::vector<std::string> documents_;  // default-document names that can match
+  std::bitset<256> documentEnds_;       // the last bytes of documents_
   PathSet known_;                       // request paths
   CaseFoldMatcher matcher_;             // id i + 1: pattern i
   std::vector<std::string> descriptions_;

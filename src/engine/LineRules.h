@@ -15,6 +15,7 @@
 #include <emmintrin.h>
 
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 
 namespace tervane {
@@ -38,6 +39,16 @@ inline const char* FindLineEnd(const char* p, const char* e) {
   for (; p < e; ++p)
     if (IsLineEnd(*p)) return p;
   return e;
+}
+
+// The last CR or LF of [begin, begin + size), or nullptr. A line end is
+// looked for as an LF first (memrchr is fast and most logs end lines with
+// one), then as a CR after it.
+inline const char* FindLastLineEnd(const char* begin, size_t size) {
+  const char* lf = static_cast<const char*>(memrchr(begin, '\n', size));
+  const char* from = lf ? lf + 1 : begin;
+  const char* cr = static_cast<const char*>(memrchr(from, '\r', static_cast<size_t>(begin + size - from)));
+  return cr ? cr : lf;
 }
 
 // The first byte of [p, e) that is not blank, or e.

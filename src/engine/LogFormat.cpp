@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "engine/LineChecks.h"
+#include "engine/LineRules.h"
 #include "engine/LogFormatParts.h"
 
 namespace tervane {
@@ -232,8 +233,13 @@ std::string_view LastFieldsDirective(std::string_view bytes) {
   const char* const end = p + bytes.size();
   while (const void* hit = memmem(p, static_cast<size_t>(end - p), kFields.data(), kFields.size())) {
     const char* at = static_cast<const char*>(hit);
-    const bool afterMark = at - bytes.data() == 3 && std::string_view(bytes.data(), 3) == "\xEF\xBB\xBF";
-    if (at == bytes.data() || afterMark || at[-1] == '\n' || at[-1] == '\r') {
+    // A directive starts a line: only blanks (which the line rules skip)
+    // may stand between it and a line end or the start of the bytes.
+    const char* before = at;
+    bool lineEnd = false;
+    while (before > bytes.data() && IsBlank(before[-1])) lineEnd |= IsLineEnd(*--before);
+    const bool afterMark = before - bytes.data() == 3 && std::string_view(bytes.data(), 3) == "\xEF\xBB\xBF";
+    if (before == bytes.data() || afterMark || lineEnd) {
       const char* stop = at;
       while (stop < end && *stop != '\n' && *stop != '\r') ++stop;
       last = std::string_view(at, static_cast<size_t>(stop - at));

@@ -121,8 +121,9 @@ void ReadProfilePositions(const LineList& profile, FieldMap& map, const std::str
 // One position key read that way.
 int32_t ProfilePosition(const LineList& profile, const char* key, const std::string& source);
 
-// The last "#Fields:" directive line in bytes (lines split at CR or LF), or
-// an empty view when there is none. For block readers of W3C logs.
+// The last "#Fields:" directive line in bytes (split into lines by the line
+// rules, so blanks may stand before it), or an empty view when there is
+// none. For block readers of W3C logs.
 std::string_view LastFieldsDirective(std::string_view bytes);
 
 // A client field holding "address:port" ("192.0.2.1:5555", "[2001:db8::1]:443")

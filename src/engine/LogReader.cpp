@@ -447,25 +447,29 @@ int64_t CountLines(LogInput& input, const std::atomic<bool>* stop) {
 
 namespace {
 
-// Drops what the scan never looks at as it streams by: the blank bytes
-// between lines (a NUL hole, a run of line ends) and the part of a line past
-// maxLine bytes, so that memory stays bounded whatever the input holds.
+// Keeps memory bounded whatever the input holds: the part of a line past
+// maxLine bytes is dropped, and so is a run of blank bytes between lines
+// that could grow without end (a NUL hole, a flood of line ends).
 class BoundedInput : public LogInput {
  public:
   BoundedInput(std::unique_ptr<LogInput> inner, size_t maxLine)
       : inner_(std::move(inner)), maxLine_(std::max<size_t>(maxLine, 1)) {}
 
-  // Reads straight into buffer and drops in place: bytes move only after
-  // something was dropped, so a log without blank runs or long lines costs
-  // no copy beyond the read.
+  // Reads straight into buffer and drops in place. A read whose lines all
+  // fit is handed on as it is, up to its last line end (the line rules skip
+  // any blanks between its lines); only the bytes after that, and reads
+  // that hold a long line or a long blank run, go through the careful way.
   size_t Read(char* buffer, size_t size) override {
     for (;;) {
       const size_t n = inner_->Read(buffer, size);
       if (n == 0) return 0;
-      if (NothingToDrop(buffer, n)) return n;
-      char* w = buffer;
-      const char* r = buffer;
       const char* const e = buffer + n;
+      const char* r = buffer;
+      if (const char* last = LastEndOfShortLines(buffer, e)) {
+        r = last + 1;
+        lineLength_ = 0;
+      }
+      char* w = const_cast<char*>(r);
       while (r < e) {
         if (lineLength_ == 0) {  // between lines: the line rules skip blanks anyway
           r = SkipBlanks(r, e);
@@ -489,44 +493,23 @@ class BoundedInput : public LogInput {
   bool Streaming() const override { return inner_->Streaming(); }
 
  private:
-  // True when n bytes read hold nothing to drop: no blank byte where a line
-  // would start and no line beyond maxLine_ (then the line state is brought
-  // past them). The usual case, found sixteen bytes at a time.
-  bool NothingToDrop(const char* p, size_t n) {
-    if (n > maxLine_) return false;  // a line inside could be too long: the careful way
-    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), space = _mm_set1_epi8(32);
-    unsigned atStart = lineLength_ == 0 ? 1 : 0;  // whether the next byte would start a line
-    size_t firstEnd = n, lastEnd = n;
-    size_t i = 0;
-    for (; i + 16 <= n; i += 16) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-      const auto ends = static_cast<unsigned>(
-          _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf))));
-      const auto blanks =
-          static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(bytes, space), space)));
-      if (blanks & ((ends << 1) | atStart) & 0xFFFF) return false;
-      atStart = ends >> 15;
-      if (ends) {
-        if (firstEnd == n) firstEnd = i + static_cast<size_t>(__builtin_ctz(ends));
-        lastEnd = i + 31 - static_cast<size_t>(__builtin_clz(ends));
-      }
+  // The last line end of [p, e) when no stretch before it runs more than
+  // maxLine_ bytes without a line end (the current line's bytes so far
+  // included), so that nothing before it needs cutting; else nullptr. The
+  // usual case costs a few short searches: one line end in every window of
+  // maxLine_ + 1 bytes is enough.
+  const char* LastEndOfShortLines(const char* p, const char* e) const {
+    const char* last = FindLastLineEnd(p, static_cast<size_t>(e - p));
+    if (!last) return nullptr;
+    const char* at = FindLineEnd(p, last + 1);
+    if (lineLength_ + static_cast<size_t>(at - p) > maxLine_) return nullptr;
+    while (static_cast<size_t>(last - at) > maxLine_ + 1) {
+      // The last line end within the next maxLine_ + 1 bytes.
+      const char* next = FindLastLineEnd(at + 1, maxLine_ + 1);
+      if (!next) return nullptr;
+      at = next;
     }
-    for (; i < n; ++i) {
-      if (atStart && IsBlank(p[i])) return false;
-      atStart = IsLineEnd(p[i]) ? 1 : 0;
-      if (atStart) {
-        if (firstEnd == n) firstEnd = i;
-        lastEnd = i;
-      }
-    }
-    if (firstEnd == n) {  // all of it continues the current line
-      if (lineLength_ + n > maxLine_) return false;
-      lineLength_ += n;
-      return true;
-    }
-    if (lineLength_ + firstEnd > maxLine_) return false;
-    lineLength_ = n - lastEnd - 1;
-    return true;
+    return last;
   }
 
   std::unique_ptr<LogInput> inner_;

@@ -27,9 +27,9 @@ Piece SamplePiece() {
   piece.lines = 1234567890123;
   std::string everyByte;
   for (int b = 0; b < 256; ++b) everyByte += static_cast<char>(b);
-  piece.alerts.push_back(
-      PieceAlert{7, {"[d] t", "10.0.0.1", "\"GET / HTTP/1.1\"", "Cross_Site_Scripting_Attack", ""}});
-  piece.alerts.push_back(PieceAlert{9, {" ", "", everyByte, "", "200 OK"}});
+  piece.alerts.push_back(PieceAlert{
+      7, {"[d] t", "10.0.0.1", "\"GET / HTTP/1.1\"", "Cross_Site_Scripting_Attack", ""}, "", true});
+  piece.alerts.push_back(PieceAlert{9, {" ", "", everyByte, "", "200 OK"}, "200", false});
   piece.sources = {"10.0.0.1", ""};
   return piece;
 }
@@ -48,8 +48,23 @@ TEST(PieceFile, ReadsBackWhatItWrote) {
   for (size_t i = 0; i < 2; ++i) {
     EXPECT_EQ(back.alerts[i].line, piece.alerts[i].line);
     for (int c = 0; c < 5; ++c) EXPECT_EQ(back.alerts[i].cells[c], piece.alerts[i].cells[c]);
+    EXPECT_EQ(back.alerts[i].statusCode, piece.alerts[i].statusCode);
+    EXPECT_EQ(back.alerts[i].deep, piece.alerts[i].deep);
   }
   EXPECT_EQ(back.sources, piece.sources);
+}
+
+// Pieces written before alerts kept their status field and stage still merge.
+TEST(PieceFile, ReadsTheFirstVersion) {
+  const Piece back = cli::PieceFromBytes(
+      "tervane-piece 1\nlog 61\nrange whole\noutcome completed\nfell-back 0\nlines 3\n"
+      "alert 2 5B645D 31 22 44 323030\nend\n",
+      "p");
+  ASSERT_EQ(back.alerts.size(), 1u);
+  EXPECT_EQ(back.alerts[0].line, 2);
+  EXPECT_EQ(back.alerts[0].cells[4], "200");
+  EXPECT_EQ(back.alerts[0].statusCode, "");
+  EXPECT_FALSE(back.alerts[0].deep);
 }
 
 TEST(PieceFile, RefusesAnythingButAWholePieceFile) {
@@ -59,7 +74,13 @@ TEST(PieceFile, RefusesAnythingButAWholePieceFile) {
       good.substr(0, good.size() - 4),  // cut short before "end"
       good.substr(0, good.size() / 2),
       good + "alert 1\n",
-      "tervane-piece 2\n" + good.substr(good.find('\n') + 1),
+      "tervane-piece 3\n" + good.substr(good.find('\n') + 1),
+      "tervane-piece 1\n" + good.substr(good.find('\n') + 1),  // a version 1 file has shorter alert lines
+      [&] {
+        std::string s = good;
+        s.replace(s.find(" deep\n"), 6, " both\n");
+        return s;
+      }(),
       "something else\n",
       [&] {
         std::string s = good;
@@ -110,11 +131,17 @@ class PieceRunTest : public ::testing::Test {
 
 TEST_F(PieceRunTest, MergedPiecesNumberLinesAsOneScan) {
   std::string bytes;
-  for (int i = 0; i < 8; ++i) bytes += Clf("10.0.0." + std::to_string(i), i % 3 ? "/fine" : "/<x>") + "\r\n";
+  // Alerts of both stages: a merged alert keeps its stage ("stage": "deep" in --json).
+  for (int i = 0; i < 8; ++i)
+    bytes += Clf("10.0.0." + std::to_string(i), i % 3 == 0   ? "/<x>"
+                                                : i % 3 == 1 ? "/fine"
+                                                             : "http://proxy.example/") +
+             "\r\n";
   const std::string log = program.Write("access.log", bytes);
   auto whole = Scan({"--json", log});
   auto merged = Pieces(log, {"0:100", "100:101", "101:400", "400:"});
   EXPECT_EQ(merged.status, 1) << merged.err;
+  EXPECT_NE(whole.out.find("\"stage\": \"deep\""), std::string::npos) << whole.out;
   EXPECT_EQ(merged.out, whole.out);
 }
 

@@ -178,6 +178,9 @@ TEST(LogFormat, W3cLayoutsFollowTheFieldsDirective) {
   const std::string bytes = "#Fields: a\r\nx\n#Fields: date c-ip\nline\n#Field: no\n";
   EXPECT_EQ(LastFieldsDirective(bytes), "#Fields: date c-ip");
   EXPECT_EQ(LastFieldsDirective("x #Fields: not at a line start"), "");
+  // Blanks before a line are skipped by the line rules, so the directive still starts its line.
+  EXPECT_EQ(LastFieldsDirective("x\n \t#Fields: c-ip\n"), "#Fields: c-ip");
+  EXPECT_EQ(LastFieldsDirective("  #Fields: c-ip\n"), "#Fields: c-ip");
   // A file written as UTF-8 may open with a byte order mark.
   EXPECT_EQ(LastFieldsDirective("\xEF\xBB\xBF#Fields: c-ip cs-uri-stem\n1.2.3.4 /a\n"),
             "#Fields: c-ip cs-uri-stem");

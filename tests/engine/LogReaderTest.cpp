@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <random>
 
 #include "engine/LineRules.h"
@@ -70,45 +71,59 @@ std::string ReadBounded(const std::string& bytes, size_t maxLine, size_t readSiz
   return out;
 }
 
-TEST(LogReader, BoundedInputDropsBlankRunsAndCutsLongLines) {
+// The longest stretch of bytes without a line end: what a block reader
+// must hold at once.
+size_t LongestStretch(const std::string& bytes) {
+  size_t longest = 0, run = 0;
+  for (char c : bytes) {
+    run = IsLineEnd(c) ? 0 : run + 1;
+    longest = std::max(longest, run);
+  }
+  return longest;
+}
+
+TEST(LogReader, BoundedInputCutsLongLinesAndLongBlankRuns) {
   struct Case {
-    std::string bytes, expected;
+    std::string bytes;
+    std::vector<std::string> lines;  // cut to 4 bytes
   } cases[] = {
-      {"a\r\nb\r\n", "a\rb\r"},  // the LF of a CR LF is a blank before the next line
-      {std::string(1000, '\0') + "a\n" + std::string(500, ' ') + "\r\n\r\nb", "a\nb"},
-      {"abcdefghij\r\nk\r\n", "abcd\rk\r"},  // cut to 4 bytes, line end kept
-      {"abcd\nef", "abcd\nef"},
+      {"a\r\nb\r\n", {"a", "b"}},
+      {std::string(1000, '\0') + "a\n" + std::string(500, ' ') + "\r\n\r\nb", {"a", "b"}},
+      {"abcdefghij\r\nk\r\n", {"abcd", "k"}},
+      {"abcd\nef", {"abcd", "ef"}},
       {"a\t\x01"
        "b\n",
-       "a\t\x01"
-       "b\n"},  // blanks inside a line stay
-      {"abcdefgh", "abcd"},
-      {std::string(5000, '\0'), ""},
+       {"a\t\x01"
+        "b"}},  // blanks inside a line stay
+      {"abcdefgh", {"abcd"}},
+      {std::string(5000, '\0'), {}},
+      {"  abcd\n   efgh", {"abcd", "efgh"}},  // blanks before a line do not count
   };
   for (const Case& c : cases)
     for (size_t readSize : {1, 3, 4096}) {
       const std::string got = ReadBounded(c.bytes, 4, readSize);
-      EXPECT_EQ(got, c.expected) << c.bytes.substr(0, 20) << " read " << readSize;
-      // What is dropped are never lines: the line rules find the same lines, cut.
-      EXPECT_EQ(CountLines(*LogInput::FromMemory(got)), CountLines(*LogInput::FromMemory(c.bytes)));
+      EXPECT_EQ(ReadAll(got, 1 << 16), c.lines) << c.bytes.substr(0, 20) << " read " << readSize;
+      EXPECT_LE(LongestStretch(got), 4u) << c.bytes.substr(0, 20) << " read " << readSize;
     }
 }
 
-// Random logs, read in pieces of many sizes, against the rule byte by byte:
-// a blank byte where a line would start is dropped, and a line keeps its
-// first maxLine bytes and its line end.
+// Random logs, read in pieces of many sizes, against the rule byte by byte
+// (a line keeps its first maxLine bytes, blanks before it not counted): the
+// same lines, and never more than maxLine bytes without a line end.
 TEST(LogReader, BoundedInputKeepsWhatTheRuleKeeps) {
   std::mt19937 random(9);
   for (int round = 0; round < 200; ++round) {
     std::string bytes;
     while (bytes.size() < 3000) {
-      const int kind = static_cast<int>(random() % 10);
+      const int kind = static_cast<int>(random() % 12);
       if (kind < 6)
         bytes += std::string(random() % 90, static_cast<char>('a' + random() % 3));
-      else
+      else if (kind < 11)
         bytes += " \t\r\n\0\n"[random() % 6];
+      else
+        bytes += std::string(random() % 200, " \0"[random() % 2]);  // a blank run
     }
-    for (size_t maxLine : {size_t(4), size_t(64), size_t(5000), kDefaultMaxLine}) {
+    for (size_t maxLine : {size_t(4), size_t(64), size_t(150), size_t(5000), kDefaultMaxLine}) {
       std::string expected;
       size_t length = 0;
       for (char c : bytes) {
@@ -121,9 +136,14 @@ TEST(LogReader, BoundedInputKeepsWhatTheRuleKeeps) {
         if (length < maxLine) expected += c;
         ++length;
       }
-      for (size_t readSize : {size_t(1), size_t(17), size_t(100), size_t(4096), size_t(1) << 16})
-        ASSERT_EQ(ReadBounded(bytes, maxLine, readSize), expected)
+      const std::vector<std::string> lines = ReadAll(expected, 1 << 16);
+      for (size_t readSize : {size_t(1), size_t(17), size_t(100), size_t(4096), size_t(1) << 16}) {
+        const std::string got = ReadBounded(bytes, maxLine, readSize);
+        ASSERT_EQ(ReadAll(got, 1 << 16), lines)
             << "round " << round << " max " << maxLine << " read " << readSize;
+        ASSERT_LE(LongestStretch(got), maxLine)
+            << "round " << round << " max " << maxLine << " read " << readSize;
+      }
     }
   }
 }
