@@ -235,7 +235,7 @@ TEST(ExpressionRules, ShippedRulesNameTheInjectionClasses) {
       {"/user?name=%27%5D%20%7C%20%2F%2Fuser%2F*%5Bcontains(*,%27", "XPath_Injection_Attempt"},
       {"/login?user=x%27+or+starts-with(name(/*),%27a%27)", "XPath_Injection_Attempt"},
       {"/q?x=/descendant::node()", "XPath_Injection_Attempt"},
-      {"/q?x=x+and+string-length(account)", "XPath_Injection_Attempt"},
+      {"/q?x=/user%5Bcontains(name,%27a%27)%5D", "XPath_Injection_Attempt"},
       {"/q?x=string(/user[name/text()='a'])", "XPath_Injection_Attempt"},
       {"/api?ids=[%22a%22,%22b%22]&sort=name", "-"},
       // Header injection: any line end, then a header name or a second message.
