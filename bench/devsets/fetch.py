@@ -46,6 +46,12 @@ def git_dir(repo, mirrors, out):
 
 
 def read_source(gitdir, commit, path):
+    """The text of path at commit (or HEAD); "PATH#L10-L20" gives only those lines
+    of it (a section of a page that covers several attack classes)."""
+    m = re.match(r"^(.*)#L(\d+)-L(\d+)$", path)
+    if m:
+        text = read_source(gitdir, commit, m.group(1))
+        return "\n".join(text.split("\n")[int(m.group(2)) - 1:int(m.group(3))])
     for rev in (commit, "HEAD"):
         r = subprocess.run(["git", "-C", gitdir, "show", "%s:%s" % (rev, path)], capture_output=True)
         if r.returncode == 0:

@@ -177,6 +177,16 @@ TEST(ExpressionRules, ShippedRulesNameTheInjectionClasses) {
       {"/search?q=f(x)+%3D+2*x", "-"},
       {"/search?q=cast+iron+pan+c%2B%2B::vector", "-"},
       {"/docs?page=how+to+select+a+table+from+ikea", "-"},
+      // SQL: sums and bit tests as operands, values that are only a comment or end one, stored
+      // procedures only with an argument.
+      {"/p?id=1+and+3*2=6", "SQL_Injection_Attempt"},
+      {"/p?id=1+and+1e0=1e0", "SQL_Injection_Attempt"},
+      {"/p?id=1)%23", "SQL_Injection_Attempt"},
+      {"/p?id=--%3B", "SQL_Injection_Attempt"},
+      {"/p?id=%25bf%2527", "SQL_Injection_Attempt"},
+      {"/p?q=exec+sp_addsrvrolemember+'x',+'sysadmin'", "SQL_Injection_Attempt"},
+      {"/search?q=exec+sp_who+max", "-"},
+      {"/search?q=%23", "-"},
       // Commands: any separator, then a command word, a brace list or a program path.
       {"/ping?host=127.0.0.1%0apwd", "Command_Injection_Attempt"},
       {"/ping?host=x);w%23", "Command_Injection_Attempt"},
@@ -188,6 +198,14 @@ TEST(ExpressionRules, ShippedRulesNameTheInjectionClasses) {
       {"/ping?host=a%22%0dupti''me%22", "Command_Injection_Attempt"},
       {"/page;jsessionid=A1B2C3?sort=name;desc", "-"},
       {"/api?fields=name|date|size", "-"},
+      // Commands: a command as the whole value, spelled with quotes, globs or Windows variables.
+      {"/ping?host=uname+-a", "Command_Injection_Attempt"},
+      {"/ping?host=w'h'o'am'i", "Command_Injection_Attempt"},
+      {"/ping?host=cat+/e%3Fc/p%3Fss%3F%3F", "Command_Injection_Attempt"},
+      {"/ping?host=%25COMSPEC%25+/c+dir", "Command_Injection_Attempt"},
+      {"/ping?host=export+PATH=/tmp:$PATH", "Command_Injection_Attempt"},
+      {"/api?fields=name|id|email", "-"},
+      {"/search?q=uname", "-"},
       // Commands without a listed word after a separator: quoting, expansions, redirections.
       {"/ping?host=Y=$'id\\x20-u'%26%26$Y", "Command_Injection_Attempt"},
       {"/ping?host={,uname,-r}", "Command_Injection_Attempt"},
@@ -210,10 +228,15 @@ TEST(ExpressionRules, ShippedRulesNameTheInjectionClasses) {
       {"/login?user=(givenName=jo*)", "LDAP_Injection_Attempt"},
       {"/login?user=mail:1.2.840.113556.1.4.803:=2", "LDAP_Injection_Attempt"},
       {"/wiki?title=Mercury_(planet)", "-"},
+      {"/login?username=*", "LDAP_Injection_Attempt"},
+      {"/login?user=admin*))%00", "LDAP_Injection_Attempt"},
+      {"/api/products?populate=*", "-"},
       // XPath: a predicate closed early, XPath functions after a quote, location axes.
       {"/user?name=%27%5D%20%7C%20%2F%2Fuser%2F*%5Bcontains(*,%27", "XPath_Injection_Attempt"},
       {"/login?user=x%27+or+starts-with(name(/*),%27a%27)", "XPath_Injection_Attempt"},
       {"/q?x=/descendant::node()", "XPath_Injection_Attempt"},
+      {"/q?x=/user%5Bcontains(name,%27a%27)%5D", "XPath_Injection_Attempt"},
+      {"/q?x=string(/user[name/text()='a'])", "XPath_Injection_Attempt"},
       {"/api?ids=[%22a%22,%22b%22]&sort=name", "-"},
       // Header injection: any line end, then a header name or a second message.
       {"/%0d%0aX-Frame-Options:%20ALLOWALL", "CRLF_Injection_Attempt"},
@@ -222,6 +245,9 @@ TEST(ExpressionRules, ShippedRulesNameTheInjectionClasses) {
       {"/%c4%8d%c4%8aContent-Type:text/html", "CRLF_Injection_Attempt"},
       {"/go?u=%0d%0aHTTP/1.1%20200%20OK", "CRLF_Injection_Attempt"},
       {"/search?q=po%C4%8Det:+5", "-"},
+      // Templates: rules that start with "#" are rules, not comments of the file.
+      {"/p?name=%23%7B7*7%7D", "Template_Injection_Attempt"},
+      {"/p?name=%23set($a=1)", "Template_Injection_Attempt"},
   };
   RequestNormaliser normaliser;
   for (const Case& c : cases) {
