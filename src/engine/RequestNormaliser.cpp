@@ -250,6 +250,19 @@ void FinalPass(std::string_view in, std::string& out, bool& evasive, bool dropBa
     }
     if (c == '.' && !w.Empty() && w.Last() == '/' && (i + 1 == n || in[i + 1] == '/' || in[i + 1] == '\\'))
       continue;  // "/./": the next separator joins the one before
+    // A no-break space, as UTF-8 or as a Latin-1 byte after ASCII, is white
+    // space to some parsers (and "1%A0or%A01=1" a way round rules that want
+    // a space). Ordinary text carries it too: no evasion.
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == 0xC2 && i + 1 < n && static_cast<unsigned char>(in[i + 1]) == 0xA0) {
+      w.Put(' ');
+      ++i;
+      continue;
+    }
+    if (byte == 0xA0 && (i == 0 || static_cast<unsigned char>(in[i - 1]) < 0x80)) {
+      w.Put(' ');
+      continue;
+    }
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
     w.Put(c);
   }
@@ -261,7 +274,7 @@ enum SurveyBit : uint8_t {
   kEscape = 1,        // "%", "+" or a byte from 0xC0 up: percent and UTF-8 forms
   kAmpersand = 2,     // a character reference starts with "&"
   kReferenceEnd = 4,  // ... and holds "#" or ends with ";"
-  kNotFinal = 8,      // an upper-case letter or "\": the final pass changes it
+  kNotFinal = 8,      // an upper-case letter, "\" or a no-break space: the final pass changes it
   kSlash = 16,        // "/" ...
   kAfterSlash = 32,   // ... followed by "/", "." or "*": so does this
   kBackslash = 64,
@@ -275,6 +288,8 @@ struct SurveyTable {
     of['&'] = kAmpersand;
     of['#'] = of[';'] = kReferenceEnd;
     for (int c = 'A'; c <= 'Z'; ++c) of[c] = kNotFinal;
+    of[0xA0] = kNotFinal;
+    of[0xC2] = kEscape | kNotFinal;
     of['\\'] = kNotFinal | kBackslash;
     of['/'] = kSlash | kAfterSlash;
     of['.'] = of['*'] = kAfterSlash;

@@ -25,7 +25,8 @@ inline constexpr int kDecodeRounds = 3;
 //     comment, whose content runs) becomes a space and its "*/" another.
 //  3. "\" becomes "/"; then "/./" becomes "/" and a run of "/" one "/" (also
 //     inside a query: "http://" reads "http:/").
-//  4. The ASCII letters are lower-cased.
+//  4. The ASCII letters are lower-cased, and a no-break space (UTF-8
+//     C2 A0, or the byte A0 after an ASCII byte) becomes a space.
 // NUL and other control bytes stay in the text as they are. Malformed
 // escapes stay as written. Never fails; the result is never longer than the
 // request.

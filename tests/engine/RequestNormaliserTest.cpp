@@ -48,6 +48,9 @@ TEST(RequestNormaliser, DecodesWhatAttackersEncode) {
       // NUL and control bytes stay visible
       {"/a%00.html%0d%0aX", "/a\0.html\r\nx"s},
       {"/%09id", "/\tid"},
+      // a no-break space is a space; the A0 of another UTF-8 character is not
+      {"/s?id=1%A0OR%C2%A01=1%u00a0", "/s?id=1 or 1=1 "},
+      {"/s?q=voil%C3%A0", "/s?q=voil\xC3\xA0"},
   };
   RequestNormaliser normaliser;
   for (const Case& c : cases) {
