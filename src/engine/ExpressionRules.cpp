@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <future>
 #include <iterator>
+#include <memory>
 #include <new>
 
 #include "engine/PathSet.h"
@@ -251,9 +253,34 @@ hs_scratch_t* ScratchFor(const hs_database_t* db, uint64_t serial) {
   return local.scratch;
 }
 
+// The text copied so that it ends on a 64-byte boundary. The library's
+// answers must not depend on where a text lies in memory, yet Vectorscan
+// 5.4.9 (Debian 12) misses some matches that end in a partial last vector
+// of the text, and which ones depends on the address. Scanned from here a
+// text always gets the same answer, the one a whole last vector gives.
+std::string_view EndingOnABoundary(std::string_view text) {
+  constexpr size_t kVector = 64;
+  struct Buffer {
+    std::unique_ptr<char[]> bytes;
+    size_t size = 0;
+  };
+  thread_local Buffer buffer;
+  const size_t need = text.size() + 2 * kVector;
+  if (buffer.size < need) {
+    buffer.size = std::max(need, buffer.size * 2);
+    buffer.bytes.reset(new char[buffer.size]);
+  }
+  const auto base = reinterpret_cast<uintptr_t>(buffer.bytes.get());
+  const uintptr_t end = (base + text.size() + kVector) & ~uintptr_t(kVector - 1);
+  char* start = reinterpret_cast<char*>(end - text.size());
+  if (!text.empty()) std::memcpy(start, text.data(), text.size());
+  return {start, text.size()};
+}
+
 uint32_t Scan(const hs_database_t* db, uint64_t serial, std::string_view text) {
   hs_scratch_t* scratch = ScratchFor(db, serial);
   uint32_t best = ExpressionRules::kNone;
+  text = EndingOnABoundary(text);
   hs_scan(db, text.data(), static_cast<unsigned int>(text.size()), 0, scratch, OnMatch, &best);
   return best;
 }
@@ -294,7 +321,7 @@ void ExpressionRules::MatchBatch(ExpressionBatch& batch) const {
     // matched alone, which also names the first rule.
     batch.marked_.assign(ends.size(), 0);
     JoinedScan scan{&ends, &batch.marked_};
-    const std::string& text = batch.joined_[alphabet];
+    const std::string_view text = EndingOnABoundary(batch.joined_[alphabet]);
     hs_scan(joined->db, text.data(), static_cast<unsigned int>(text.size()), 0,
             ScratchFor(joined->db, joined->serial), OnJoinedMatch, &scan);
     const Database* narrow = narrow_[alphabet].get();
