@@ -1,7 +1,9 @@
 #include "engine/RuleAlphabet.h"
 
+#include <bitset>
 #include <cctype>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -146,10 +148,21 @@ class Specialiser {
         ++pos_;
         return {inner.possible, open + inner.text + ")"};
       }
-      case '[':
-        return asWritten(ReadClass());
-      case '\\':
-        return asWritten(ReadEscape(false));
+      case '[': {
+        // A class of which the alphabet holds one byte is that byte: a
+        // literal the library can look for ("[;|&`]" before a command word,
+        // on plain texts, is "&").
+        const int only = ReadClass();
+        if (only == kNoByte) return {false, {}};
+        if (only >= 0) return {true, Literal(only)};
+        return asWritten(true);
+      }
+      case '\\': {
+        const bool possible = ReadEscape(false);
+        // "\s" on texts whose only white space is the space
+        if (possible && re_[start + 1] == 's' && !InAlphabet('\t')) return {true, "\\x20"};
+        return asWritten(possible);
+      }
       case '.':
       case '^':
       case '$':
@@ -203,36 +216,34 @@ class Specialiser {
     }
   }
 
-  // A bracket class: possible when one of its members is in the alphabet.
-  bool ReadClass() {
+  // A bracket class: the one byte of the alphabet it matches (letters
+  // counted once for both cases), kNoByte when it matches none, kSeveral
+  // when it matches more (a negated class counts as several).
+  static constexpr int kSeveral = -1, kNoByte = -2;
+  int ReadClass() {
     if (!AtEnd() && re_[pos_] == '^') {
-      // A negated class may match bytes of the alphabet; read it through and say so.
       ++pos_;
       SkipClass();
-      return true;
+      return kSeveral;
     }
-    bool anyIn = false;
+    std::bitset<256> members;
     bool first = true;
     while (ok_ && !AtEnd() && (re_[pos_] != ']' || first)) {
       first = false;
       unsigned char low;
       if (re_[pos_] == '\\') {
-        if (pos_ + 1 >= re_.size()) return !(ok_ = false);
+        if (pos_ + 1 >= re_.size()) return Fail();
         const char e = re_[pos_ + 1];
         if (e == 'x') {
           if (pos_ + 3 >= re_.size() || HexValue(re_[pos_ + 2]) < 0 || HexValue(re_[pos_ + 3]) < 0)
-            return !(ok_ = false);
+            return Fail();
           low = static_cast<unsigned char>(HexValue(re_[pos_ + 2]) * 16 + HexValue(re_[pos_ + 3]));
           pos_ += 4;
         } else if (std::isalnum(static_cast<unsigned char>(e))) {
-          // Class escapes: the control bytes are in no narrower alphabet, \s only where the
-          // space is; \d \w \W \S \D may be.
-          const bool outside = (e == 's' && !InAlphabet(' ')) || e == 'n' || e == 'r' || e == 't' ||
-                               e == 'f' || e == 'v' || e == '0';
-          if (!outside && e != 's' && e != 'd' && e != 'w' && e != 'W' && e != 'S' && e != 'D')
-            return !(ok_ = false);
+          std::bitset<256> set;
+          if (!ClassEscape(e, set)) return Fail();
+          members |= set;
           pos_ += 2;
-          anyIn = anyIn || !outside;
           continue;
         } else {
           low = static_cast<unsigned char>(e);
@@ -244,16 +255,79 @@ class Specialiser {
       unsigned char high = low;
       if (pos_ + 1 < re_.size() && re_[pos_] == '-' && re_[pos_ + 1] != ']') {
         ++pos_;
-        if (re_[pos_] == '\\') return !(ok_ = false);
+        if (re_[pos_] == '\\') return Fail();
         high = static_cast<unsigned char>(re_[pos_++]);
-        if (high < low) return !(ok_ = false);
+        if (high < low) return Fail();
       }
-      for (unsigned v = low; v <= high; ++v)
-        if (InAlphabet(static_cast<unsigned char>(v))) anyIn = true;
+      for (unsigned v = low; v <= high; ++v) members.set(v);
     }
-    if (AtEnd()) return !(ok_ = false);
-    ++pos_;  // "]"
-    return anyIn;
+    if (AtEnd()) return Fail();
+    ++pos_;                   // "]"
+    std::bitset<256> inside;  // letters folded to lower case
+    for (unsigned v = 0; v < 256; ++v)
+      if (members[v] && InAlphabet(static_cast<unsigned char>(v)))
+        inside.set(v >= 'A' && v <= 'Z' ? v + 32 : v);
+    if (inside.none()) return kNoByte;
+    if (inside.count() > 1) return kSeveral;
+    for (unsigned v = 0; v < 256; ++v)
+      if (inside[v]) return static_cast<int>(v);
+    return kSeveral;
+  }
+
+  // The bytes of a class escape ("\\d", "\\w", "\\s", their negations and
+  // the control bytes); false for one not read here.
+  static bool ClassEscape(char e, std::bitset<256>& set) {
+    switch (e) {
+      case 'd':
+      case 'D':
+        for (int c = '0'; c <= '9'; ++c) set.set(c);
+        break;
+      case 'w':
+      case 'W':
+        for (int c = '0'; c <= '9'; ++c) set.set(c);
+        for (int c = 'a'; c <= 'z'; ++c) set.set(c).set(c - 32);
+        set.set('_');
+        break;
+      case 's':
+      case 'S':
+        for (char c : {' ', '\t', '\n', '\v', '\f', '\r'}) set.set(static_cast<unsigned char>(c));
+        break;
+      case 'n':
+        set.set('\n');
+        return true;
+      case 'r':
+        set.set('\r');
+        return true;
+      case 't':
+        set.set('\t');
+        return true;
+      case 'f':
+        set.set('\f');
+        return true;
+      case 'v':
+        set.set('\v');
+        return true;
+      case '0':
+        set.set(0);
+        return true;
+      default:
+        return false;
+    }
+    if (e == 'D' || e == 'W' || e == 'S') set.flip();
+    return true;
+  }
+
+  // A byte as a literal of the expression.
+  static std::string Literal(int byte) {
+    if (std::isalnum(byte)) return std::string(1, static_cast<char>(byte));
+    char text[8];
+    std::snprintf(text, sizeof text, "\\x%02x", byte);
+    return text;
+  }
+
+  int Fail() {
+    ok_ = false;
+    return kSeveral;
   }
 
   void SkipClass() {

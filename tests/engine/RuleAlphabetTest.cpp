@@ -91,11 +91,16 @@ TEST(RuleAlphabet, ExpressionsForAnAlphabet) {
     std::optional<std::string> expected;
   } cases[] = {
       {"&\\s*(id|ls)(\\s+[^\\s=&]|\\s*[;|`]|\\s*$)", kPlain, "&(id|ls)($)"},
-      {"&\\s*(id|ls)(\\s+[^\\s=&]|\\s*[;|`]|\\s*$)", kCommon, "&\\s*(id|ls)(\\s+[^\\s=&]|\\s*[;|`]|\\s*$)"},
+      // the space is the only white space, and "|" the only byte of "[;|`]", in the common alphabet
+      {"&\\s*(id|ls)(\\s+[^\\s=&]|\\s*[;|`]|\\s*$)", kCommon,
+       "&\\x20*(id|ls)(\\x20+[^\\s=&]|\\x20*\\x7c|\\x20*$)"},
       {"(?:;|&&)\\s*cat\\b", kPlain, "(?:&&)cat\\b"},
       {"a\\({0,2}b[\\r\\n]?", kPlain, "ab"},
       {"union\\s+select", kPlain, std::nullopt},
-      {"union\\s+select", kCommon, "union\\s+select"},
+      {"union\\s+select", kCommon, "union\\x20+select"},
+      {"[;|&`]\\s*id", kPlain, "\\x26id"},
+      {"[a-cA]x", kPlain, "[a-cA]x"},
+      {"[Aa]x", kPlain, "ax"},
       {"(\\(|;)x", kCommon, std::nullopt},
       {"x[^a]*\\x2f\\x00?", kPlain, "x[^a]*\\x2f"},
       {"\\bor\\b\\s*\\d", kPlain, "\\bor\\b\\d"},
