@@ -1,7 +1,7 @@
 // Runs the request normaliser and the request-shape checks on random input:
 // none may fail or hang, and the decoded form keeps its promises (never
-// longer than the request, no upper-case letter, no "//"; the form without
-// backslashes equals it when there was none).
+// longer than the request, no upper-case letter, no "//", its alphabet as
+// told; the form without backslashes equals it when there was none).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,12 +12,14 @@
 #include "engine/LineChecks.h"
 #include "engine/RequestNormaliser.h"
 #include "engine/RequestShape.h"
+#include "engine/RuleAlphabet.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
   static tervane::RequestNormaliser reused;
   const std::string_view decoded = reused.Normalise(text);
   if (decoded.size() > text.size()) std::abort();
+  if (reused.Alphabet() != tervane::AlphabetOf(decoded)) std::abort();
   for (char c : decoded)
     if (c >= 'A' && c <= 'Z') std::abort();
   if (decoded.find("//") != std::string_view::npos) std::abort();

@@ -103,18 +103,18 @@ DeepChecks::DeepProgress DeepChecks::CheckUpToRules(std::string_view request, ui
   // Most requests decode to themselves, and their hash is known.
   const bool same = decoded.data() == request.data() && decoded.size() == request.size();
   if (KnownDecodedPath(decoded, same ? requestHash : PathSet::Hash(decoded)))
-    return {{DeepVerdict::kKnownPath}, {}};
+    return {{DeepVerdict::kKnownPath}, {}, {}};
   // The patterns were written for requests as clients send them, where a
   // single round of percent-encoding is ordinary (a search for "a < b");
   // they see the decoded request only when it was encoded to evade them.
   if (!matcher_.Empty() && normaliser.Evasive()) {
     uint32_t first = matcher_.FindMinimum(decoded, 1);
-    if (first != CaseFoldMatcher::kNone) return {{DeepVerdict::kPattern, first}, {}};
+    if (first != CaseFoldMatcher::kNone) return {{DeepVerdict::kPattern, first}, {}, {}};
   }
   if (PlainStaticFile(decoded) || rules_.Size() == 0) return {};
-  if (!normaliser.SawBackslash()) return {{}, decoded, {}};
+  if (!normaliser.SawBackslash()) return {{}, decoded, {}, normaliser.Alphabet()};
   thread_local RequestNormaliser dropping(true);
-  return {{}, decoded, dropping.Normalise(request)};
+  return {{}, decoded, dropping.Normalise(request), normaliser.Alphabet()};
 }
 
 DeepVerdict DeepChecks::CheckShape(std::string_view method, std::string_view request) {

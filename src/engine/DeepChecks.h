@@ -61,7 +61,8 @@ class DeepChecks {
   struct DeepProgress {
     DeepVerdict verdict;
     std::string_view rulesToSee;
-    std::string_view alsoToSee;  // the second form, or empty
+    std::string_view alsoToSee;                  // the second form, or empty
+    TextAlphabet alphabet = TextAlphabet::kAny;  // AlphabetOf(rulesToSee)
   };
   // requestHash: PathSet::Hash(request).
   DeepProgress CheckUpToRules(std::string_view request, uint64_t requestHash) const;

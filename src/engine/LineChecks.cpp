@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <utility>
 
 #include "engine/FieldToolkit.h"
 
@@ -285,9 +286,12 @@ void LineChecker::FinishBatch(Batch& batch, const FieldMap& map, std::vector<Fir
     const Progress progress = RequestStages(w.request, w.hash, batch.firsts_[i], w.deep);
     w.answer = progress.answer;
     if (progress.rules.rulesToSee.empty()) continue;
-    for (std::string_view text : {progress.rules.rulesToSee, progress.rules.alsoToSee}) {
+    const std::string_view also = progress.rules.alsoToSee;
+    const std::pair<std::string_view, TextAlphabet> texts[] = {
+        {progress.rules.rulesToSee, progress.rules.alphabet},
+        {also, also.empty() ? TextAlphabet::kAny : AlphabetOf(also)}};
+    for (const auto& [text, alphabet] : texts) {
       if (text.empty()) continue;
-      const TextAlphabet alphabet = AlphabetOf(text);
       if (alphabet == TextAlphabet::kAny) {
         w.rule = std::min(w.rule, deep_->Rules().Match(text));
       } else {

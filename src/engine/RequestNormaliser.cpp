@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "engine/RuleAlphabet.h"
+
 namespace tervane {
 
 namespace {
@@ -270,7 +272,7 @@ void FinalPass(std::string_view in, std::string& out, bool& evasive, bool dropBa
 
 // What a request holds that decoding has to deal with, gathered in one pass
 // over its bytes.
-enum SurveyBit : uint8_t {
+enum SurveyBit : uint16_t {
   kEscape = 1,        // "%", "+" or a byte from 0xC0 up: percent and UTF-8 forms
   kAmpersand = 2,     // a character reference starts with "&"
   kReferenceEnd = 4,  // ... and holds "#" or ends with ";"
@@ -278,36 +280,47 @@ enum SurveyBit : uint8_t {
   kSlash = 16,        // "/" ...
   kAfterSlash = 32,   // ... followed by "/", "." or "*": so does this
   kBackslash = 64,
+  kCommonByte = 128,  // a byte outside the plain alphabet ...
+  kOtherByte = 256,   // ... and outside the common one too
 };
 
 struct SurveyTable {
-  uint8_t of[256];
+  uint16_t of[256];
   constexpr SurveyTable() : of() {
-    for (int c = 0xC0; c < 256; ++c) of[c] = kEscape;
-    of['%'] = of['+'] = kEscape;
-    of['&'] = kAmpersand;
-    of['#'] = of[';'] = kReferenceEnd;
-    for (int c = 'A'; c <= 'Z'; ++c) of[c] = kNotFinal;
-    of[0xA0] = kNotFinal;
-    of[0xC2] = kEscape | kNotFinal;
-    of['\\'] = kNotFinal | kBackslash;
-    of['/'] = kSlash | kAfterSlash;
-    of['.'] = of['*'] = kAfterSlash;
+    for (int c = 0; c < 256; ++c) {
+      const TextAlphabet alphabet = AlphabetOfByte(static_cast<unsigned char>(c));
+      of[c] = alphabet == TextAlphabet::kAny      ? kOtherByte
+              : alphabet == TextAlphabet::kCommon ? kCommonByte
+                                                  : 0;
+    }
+    for (int c = 0xC0; c < 256; ++c) of[c] |= kEscape;
+    of['%'] |= kEscape;
+    of['+'] |= kEscape;
+    of['&'] |= kAmpersand;
+    of['#'] |= kReferenceEnd;
+    of[';'] |= kReferenceEnd;
+    for (int c = 'A'; c <= 'Z'; ++c) of[c] |= kNotFinal;
+    of[0xA0] |= kNotFinal;
+    of[0xC2] |= kNotFinal;
+    of['\\'] |= kNotFinal | kBackslash;
+    of['/'] |= kSlash | kAfterSlash;
+    of['.'] |= kAfterSlash;
+    of['*'] |= kAfterSlash;
   }
 };
 constexpr SurveyTable kSurvey;
 
-uint8_t Survey(std::string_view text) {
-  uint8_t all = 0, previous = 0;
+uint16_t Survey(std::string_view text) {
+  uint16_t all = 0, previous = 0;
   for (char c : text) {
-    const uint8_t bits = kSurvey.of[static_cast<unsigned char>(c)];
+    const uint16_t bits = kSurvey.of[static_cast<unsigned char>(c)];
     all |= bits | ((previous & kSlash) && (bits & kAfterSlash) ? kNotFinal : 0);
     previous = bits;
   }
   return all;
 }
 
-bool Decodable(uint8_t survey) {
+bool Decodable(uint16_t survey) {
   return (survey & kEscape) || ((survey & kAmpersand) && (survey & kReferenceEnd));
 }
 
@@ -315,7 +328,7 @@ bool Decodable(uint8_t survey) {
 
 std::string_view RequestNormaliser::Normalise(std::string_view request) {
   evasive_ = false;
-  uint8_t survey = Survey(request);
+  uint16_t survey = Survey(request);
   // Most requests hold nothing to decode: they only need the final pass, or
   // not even that.
   std::string_view text = request;
@@ -334,8 +347,14 @@ std::string_view RequestNormaliser::Normalise(std::string_view request) {
     }
   }
   sawBackslash_ = (survey & kBackslash) != 0;
-  if (!(survey & kNotFinal)) return text;
+  if (!(survey & kNotFinal)) {
+    alphabet_ = (survey & kOtherByte)    ? TextAlphabet::kAny
+                : (survey & kCommonByte) ? TextAlphabet::kCommon
+                                         : TextAlphabet::kPlain;
+    return text;
+  }
   FinalPass(text, b_, evasive_, dropBackslashes_);
+  alphabet_ = AlphabetOf(b_);
   return b_;
 }
 

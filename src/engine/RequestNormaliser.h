@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/RuleAlphabet.h"
+
 namespace tervane {
 
 // How many rounds of percent-decoding a request gets at most.
@@ -47,12 +49,15 @@ class RequestNormaliser {
   bool Evasive() const { return evasive_; }
   // Whether the last request held a backslash (as written or decoded).
   bool SawBackslash() const { return sawBackslash_; }
+  // AlphabetOf the last decoded form, found on the way.
+  TextAlphabet Alphabet() const { return alphabet_; }
 
  private:
   std::string a_, b_, c_;
   bool dropBackslashes_;
   bool evasive_ = false;
   bool sawBackslash_ = false;
+  TextAlphabet alphabet_ = TextAlphabet::kPlain;
 };
 
 // The same as a new string (for tests and set building; not for the hot path).

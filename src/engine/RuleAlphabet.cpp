@@ -14,12 +14,7 @@ namespace {
 struct AlphabetTable {
   TextAlphabet of[256];
   constexpr AlphabetTable() : of() {
-    for (int c = 0; c < 256; ++c) of[c] = TextAlphabet::kAny;
-    for (int c = 0x80; c < 256; ++c) of[c] = TextAlphabet::kCommon;
-    for (unsigned char c : std::string_view(" !#%*+@[]^|~")) of[c] = TextAlphabet::kCommon;
-    for (int c = 'a'; c <= 'z'; ++c) of[c] = of[c - 32] = TextAlphabet::kPlain;
-    for (int c = '0'; c <= '9'; ++c) of[c] = TextAlphabet::kPlain;
-    for (unsigned char c : std::string_view("/._-?=&,:")) of[c] = TextAlphabet::kPlain;
+    for (int c = 0; c < 256; ++c) of[c] = AlphabetOfByte(static_cast<unsigned char>(c));
   }
 };
 constexpr AlphabetTable kAlphabet;

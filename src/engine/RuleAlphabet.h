@@ -23,6 +23,17 @@ namespace tervane {
 //  kAny:    every byte.
 enum class TextAlphabet : uint8_t { kPlain, kCommon, kAny };
 
+// The narrowest alphabet that holds byte c.
+constexpr TextAlphabet AlphabetOfByte(unsigned char c) {
+  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return TextAlphabet::kPlain;
+  if (std::string_view("/._-?=&,:").find(static_cast<char>(c)) != std::string_view::npos && c != 0)
+    return TextAlphabet::kPlain;
+  if (c >= 0x80 ||
+      (std::string_view(" !#%*+@[]^|~").find(static_cast<char>(c)) != std::string_view::npos && c != 0))
+    return TextAlphabet::kCommon;
+  return TextAlphabet::kAny;
+}
+
 // The narrowest alphabet that holds every byte of text.
 TextAlphabet AlphabetOf(std::string_view text);
 

@@ -55,6 +55,7 @@ TEST(RequestNormaliser, DecodesWhatAttackersEncode) {
   RequestNormaliser normaliser;
   for (const Case& c : cases) {
     EXPECT_EQ(std::string(normaliser.Normalise(c.request)), c.decoded) << c.request;
+    EXPECT_EQ(normaliser.Alphabet(), AlphabetOf(c.decoded)) << c.request;
     EXPECT_EQ(NormaliseRequest(c.request), c.decoded) << c.request;
   }
 }
