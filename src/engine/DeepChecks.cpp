@@ -1,6 +1,7 @@
 #include "engine/DeepChecks.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 #include "engine/FieldToolkit.h"
@@ -23,19 +24,40 @@ bool SpecificEnough(std::string_view decoded) {
 // query, and a file extension of images, styles, scripts, fonts or media.
 // Such requests make up most of a log, and no expression rule looks for an
 // attack in them, so they skip the rules (the known-path lookup still runs).
-bool PlainStaticFile(std::string_view decoded) {
+// alphabet: AlphabetOf(decoded).
+bool PlainStaticFile(std::string_view decoded, TextAlphabet alphabet) {
   static constexpr std::string_view kExtensions[] = {
       "js",    "css", "png", "jpg", "jpeg", "gif", "svg",  "ico", "webp", "avif", "bmp", "woff",
       "woff2", "ttf", "eot", "otf", "map",  "mp4", "webm", "mp3", "ogg",  "wav",  "m4a", "m4v"};
-  const size_t dot = decoded.rfind('.');
-  if (dot == std::string_view::npos || decoded.find('/', dot) != std::string_view::npos) return false;
-  const std::string_view extension = decoded.substr(dot + 1);
+  struct FileBytes {
+    bool ok[256] = {};
+    constexpr FileBytes() {
+      for (int c = 'a'; c <= 'z'; ++c) ok[c] = true;
+      for (int c = '0'; c <= '9'; ++c) ok[c] = true;
+      ok['/'] = ok['.'] = ok['_'] = ok['-'] = true;
+    }
+  };
+  static constexpr FileBytes kFileBytes;
+  if (alphabet != TextAlphabet::kPlain || decoded.empty()) return false;
+  const auto* dot = static_cast<const char*>(memrchr(decoded.data(), '.', decoded.size()));
+  if (!dot) return false;
+  const std::string_view extension(dot + 1, static_cast<size_t>(decoded.data() + decoded.size() - dot - 1));
   if (std::find(std::begin(kExtensions), std::end(kExtensions), extension) == std::end(kExtensions))
     return false;
-  for (char c : decoded)
-    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '/' || c == '.' || c == '_' || c == '-'))
-      return false;
-  return decoded.find("..") == std::string_view::npos;
+  char previous = 0;
+  for (char c : decoded) {
+    if (!kFileBytes.ok[static_cast<unsigned char>(c)] || (c == '.' && previous == '.')) return false;
+    previous = c;
+  }
+  return true;
+}
+
+// The key of a path segment ("/abc...") in the table of the first two bytes
+// of the listed heads.
+size_t HeadKey(std::string_view segment) {
+  const auto first = static_cast<unsigned char>(segment.size() > 1 ? segment[1] : 0);
+  const auto second = static_cast<unsigned char>(segment.size() > 2 ? segment[2] : 0);
+  return static_cast<size_t>(first) << 8 | second;
 }
 
 }  // namespace
@@ -50,7 +72,10 @@ DeepChecks::DeepChecks(const PathSet& knownPaths, const LineList& patterns, Expr
   for (size_t i = 0; i < known_.Size(); ++i) {
     const std::string_view path = known_.Member(i);
     const size_t slash = path.find('/', 1);
-    if (slash != std::string_view::npos) heads_.Insert(path.substr(0, slash));
+    if (slash != std::string_view::npos) {
+      heads_.Insert(path.substr(0, slash));
+      headStarts_.set(HeadKey(path.substr(0, slash)));
+    }
   }
   const size_t patternCount = patterns.Count();
   descriptions_.reserve(patternCount);
@@ -78,7 +103,9 @@ bool DeepChecks::KnownDecodedPath(std::string_view decoded, uint64_t decodedHash
   while (slash != std::string_view::npos) {
     const size_t next = path.find('/', slash + 1);
     if (next == std::string_view::npos) break;
-    if (heads_.Contains(path.substr(slash, next - slash)) && known_.Contains(path.substr(slash))) return true;
+    const std::string_view segment = path.substr(slash, next - slash);
+    if (headStarts_.test(HeadKey(segment)) && heads_.Contains(segment) && known_.Contains(path.substr(slash)))
+      return true;
     slash = next;
   }
   return false;
@@ -111,7 +138,7 @@ DeepChecks::DeepProgress DeepChecks::CheckUpToRules(std::string_view request, ui
     uint32_t first = matcher_.FindMinimum(decoded, 1);
     if (first != CaseFoldMatcher::kNone) return {{DeepVerdict::kPattern, first}, {}, {}};
   }
-  if (PlainStaticFile(decoded) || rules_.Size() == 0) return {};
+  if (PlainStaticFile(decoded, normaliser.Alphabet()) || rules_.Size() == 0) return {};
   if (!normaliser.SawBackslash()) return {{}, decoded, {}, normaliser.Alphabet()};
   thread_local RequestNormaliser dropping(true);
   return {{}, decoded, dropping.Normalise(request), normaliser.Alphabet()};

@@ -12,6 +12,7 @@
 // Built once per scan, then only read: safe to use from several threads.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -81,6 +82,9 @@ class DeepChecks {
 
   PathSet known_;  // decoded known paths
   PathSet heads_;  // their first segments ("/phpmyadmin" of "/phpmyadmin/setup.php")
+  // The first two bytes after the "/" of each head: most segments of a path
+  // are turned away here, without hashing them.
+  std::bitset<65536> headStarts_;
   CaseFoldMatcher matcher_;
   std::vector<std::string> descriptions_;
   ExpressionRules rules_;

@@ -49,6 +49,19 @@ size_t FirstX(std::string_view r) {
 
 }  // namespace
 
+namespace {
+
+// The field of line right before field (a view into line that LineField
+// gave): LineField of the number before field's, found by looking back.
+std::string_view FieldBefore(std::string_view line, std::string_view field) {
+  const char* end = field.data() - 1;  // the space between the two
+  const char* start = end;
+  while (start > line.data() && start[-1] != ' ') --start;
+  return std::string_view(start, static_cast<size_t>(end - start));
+}
+
+}  // namespace
+
 std::string_view LineField(std::string_view line, int32_t position) {
   unsigned n = FieldMap::Field(position);
   if (n == 0) return {};
@@ -58,6 +71,21 @@ std::string_view LineField(std::string_view line, int32_t position) {
   const char* stop = AfterSpaces(p, end, 1);
   return std::string_view(p, static_cast<size_t>((stop ? stop - 1 : end) - p));
 }
+
+namespace {
+
+// The method field of line whose request field (from LineField) is request.
+// Where the method comes right before the request, as in every common
+// format, it is found by looking back from the request, not from the start.
+std::string_view MethodField(std::string_view line, const FieldMap& map, std::string_view request) {
+  const unsigned method = FieldMap::Field(map.method);
+  if (method != 0 && method + 1 == FieldMap::Field(map.request) && request.data() != nullptr &&
+      request.data() > line.data())
+    return FieldBefore(line, request);
+  return LineField(line, map.method);
+}
+
+}  // namespace
 
 bool IsFormatStringAttack(std::string_view r) {
   size_t p = r.find('%');
@@ -261,7 +289,7 @@ Verdict LineChecker::CheckLine(std::string_view line, const FieldMap& map, bool 
   const uint64_t owner = MemoOwner(deep);
   const uint64_t hash = PathSet::Hash(request);
   if (const StageAnswer* kept = Memo().Find(owner, hash, request))
-    return WithShape(*kept, request, [&] { return LineField(line, map.method); });
+    return WithShape(*kept, request, [&] { return MethodField(line, map, request); });
   batch.waiting_.push_back({lineIndex, line, request, owner, hash, deep, {}, {}});
   batch.requests_.push_back(request);
   return {};
@@ -308,7 +336,8 @@ void LineChecker::FinishBatch(Batch& batch, const FieldMap& map, std::vector<Fir
       w.answer = AfterRules(w.rule);
     }
     memo.Keep(w.owner, w.hash, w.request, w.answer);
-    const Verdict verdict = WithShape(w.answer, w.request, [&] { return LineField(w.line, map.method); });
+    const Verdict verdict =
+        WithShape(w.answer, w.request, [&] { return MethodField(w.line, map, w.request); });
     if (verdict.Fires()) fired.push_back({w.lineIndex, w.line, verdict});
   }
   batch.Clear();
@@ -320,8 +349,9 @@ Verdict LineChecker::CheckFields(std::string_view method, std::string_view reque
 }
 
 Verdict LineChecker::CheckLine(std::string_view line, const FieldMap& map, bool deep) const {
+  const std::string_view request = LineField(line, map.request);
   return BothStages(
-      LineField(line, map.request), [&] { return LineField(line, map.method); }, deep);
+      request, [&] { return MethodField(line, map, request); }, deep);
 }
 
 Verdict LineChecker::Decide(std::string_view request, uint64_t hash, uint32_t first) const {

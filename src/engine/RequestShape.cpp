@@ -57,6 +57,9 @@ RequestShape ClassifyRequestShape(std::string_view method, std::string_view requ
   // field with its quotes on both sides.
   if (!method.empty() && method.front() == '"') method.remove_prefix(1);
   if (!method.empty() && method.back() == '"') method.remove_suffix(1);
+  // The usual line, answered at once.
+  if (!request.empty() && request.front() == '/' && (method == "GET" || method == "POST" || method == "HEAD"))
+    return RequestShape::kPlain;
   if (!method.empty() && method != "-") {
     if (!std::all_of(method.begin(), method.end(), IsTokenChar)) return RequestShape::kNonHttpBytes;
     if (method == "CONNECT") return RequestShape::kProxyRequest;

@@ -131,6 +131,31 @@ TEST(LineField, TakesTheLowEightBitsOfAPosition) {
   EXPECT_EQ(LineField(line, -3), "");  // field 253
 }
 
+// A line's method is taken by looking back from its request where the
+// method comes right before it: the request-shape check must see what
+// LineField gives, whatever the spacing.
+TEST(LineChecks, TheMethodBeforeTheRequestIsTheMethodField) {
+  const DeepChecks deep{PathSet(), LineList(), ExpressionRules()};
+  LineChecker checker(LineList(), PathSet(), LineList({"zz Z"}));
+  checker.SetDeepChecks(&deep);
+  FieldMap adjacent;
+  adjacent.method = 6;
+  adjacent.request = 7;
+  FieldMap apart;
+  apart.method = 1;
+  apart.request = 3;
+  for (const char* line :
+       {"1.2.3.4 - - [d t] \"TRACE /a HTTP/1.0\" 200 5", "1.2.3.4 - - [d t] \"GET /a HTTP/1.0\" 200 5",
+        "1.2.3.4 - - [d t]  /a HTTP/1.0\" 200 5", "1.2.3.4 - - [d t] \"CONNECT x:443 HTTP/1.0\"",
+        "PROPFIND - /dav/ x", "GET - http://x.test/ y", "\x16\x03 - /", "a b", ""}) {
+    for (const FieldMap& map : {adjacent, apart}) {
+      const Verdict verdict = checker.CheckLine(line, map);
+      const Verdict expected = checker.CheckFields(LineField(line, map.method), LineField(line, map.request));
+      EXPECT_EQ(checker.Description(verdict), checker.Description(expected)) << line;
+    }
+  }
+}
+
 // The checks exactly as the scan describes them, one step at a time: the
 // compiled checker must agree with it on every request.
 std::string Reference(std::string_view request, const LineList& docs, const std::set<std::string>& known,
