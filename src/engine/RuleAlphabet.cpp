@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace tervane {
 
@@ -287,26 +288,16 @@ class Specialiser {
       case 'S':
         for (char c : {' ', '\t', '\n', '\v', '\f', '\r'}) set.set(static_cast<unsigned char>(c));
         break;
-      case 'n':
-        set.set('\n');
-        return true;
-      case 'r':
-        set.set('\r');
-        return true;
-      case 't':
-        set.set('\t');
-        return true;
-      case 'f':
-        set.set('\f');
-        return true;
-      case 'v':
-        set.set('\v');
-        return true;
-      case '0':
-        set.set(0);
-        return true;
-      default:
+      default: {
+        static constexpr std::pair<char, char> kControls[] = {{'n', '\n'}, {'r', '\r'}, {'t', '\t'},
+                                                              {'f', '\f'}, {'v', '\v'}, {'0', '\0'}};
+        for (const auto& [name, byte] : kControls)
+          if (e == name) {
+            set.set(static_cast<unsigned char>(byte));
+            return true;
+          }
         return false;
+      }
     }
     if (e == 'D' || e == 'W' || e == 'S') set.flip();
     return true;
