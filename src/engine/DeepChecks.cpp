@@ -144,10 +144,13 @@ DeepChecks::DeepProgress DeepChecks::CheckUpToRules(std::string_view request, ui
   return {{}, decoded, dropping.Normalise(request), normaliser.Alphabet()};
 }
 
-DeepVerdict DeepChecks::CheckShape(std::string_view method, std::string_view request) {
-  RequestShape shape = ClassifyRequestShape(method, request);
-  if (shape != RequestShape::kPlain) return {DeepVerdict::kShape, static_cast<uint32_t>(shape)};
-  return {};
+DeepVerdict DeepChecks::CheckShape(std::string_view method, std::string_view request) const {
+  const RequestShape shape = ClassifyRequestShape(method, request);
+  if (shape == RequestShape::kPlain) return {};
+  // Some servers log every request of their own site in absolute form.
+  if (shape == RequestShape::kProxyRequest && !siteHost_.empty() && AbsoluteFormHost(request) == siteHost_)
+    return {};
+  return {DeepVerdict::kShape, static_cast<uint32_t>(shape)};
 }
 
 std::string_view DeepChecks::Description(const DeepVerdict& verdict) const {

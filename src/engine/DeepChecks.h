@@ -71,7 +71,11 @@ class DeepChecks {
   uint32_t FirstRule(const DeepProgress& progress) const;
   const ExpressionRules& Rules() const { return rules_; }
   // The request-shape check (method, proxy form, non-HTTP bytes).
-  static DeepVerdict CheckShape(std::string_view method, std::string_view request);
+  DeepVerdict CheckShape(std::string_view method, std::string_view request) const;
+  // The site's own host (SiteHostOf), when its server logs requests in
+  // absolute form: a request in absolute form for it is no proxy request.
+  // Empty: none. Set before the checks are shared between threads.
+  void SetSiteHost(std::string host) { siteHost_ = std::move(host); }
   // The alert's description: "Vulnerability_Scanning", field 2 of the
   // pattern line, the rule's description or the shape's.
   std::string_view Description(const DeepVerdict& verdict) const;
@@ -85,6 +89,7 @@ class DeepChecks {
   // The first two bytes after the "/" of each head: most segments of a path
   // are turned away here, without hashing them.
   std::bitset<65536> headStarts_;
+  std::string siteHost_;
   CaseFoldMatcher matcher_;
   std::vector<std::string> descriptions_;
   ExpressionRules rules_;

@@ -253,10 +253,11 @@ VerdictMemo& Memo() {
 
 // The answer's verdict, or the request shape's when the answer leaves that to run.
 template <typename Method>
-Verdict WithShape(const LineChecker::StageAnswer& answer, std::string_view request, Method method) {
+Verdict WithShape(const LineChecker::StageAnswer& answer, const DeepChecks* deep, std::string_view request,
+                  Method method) {
   // The method field is taken only for the few lines that get this far.
-  if (answer.shapeMayRun) {
-    const DeepVerdict shape = DeepChecks::CheckShape(method(), request);
+  if (answer.shapeMayRun && deep) {
+    const DeepVerdict shape = deep->CheckShape(method(), request);
     if (shape.Fires()) return {Verdict::kDeep, 0, shape};
   }
   return answer.verdict;
@@ -279,7 +280,7 @@ Verdict LineChecker::BothStages(std::string_view request, Method method, bool de
     if (!progress.rules.rulesToSee.empty()) answer = AfterRules(deep_->FirstRule(progress.rules));
     memo.Keep(owner, hash, request, answer);
   }
-  return WithShape(answer, request, method);
+  return WithShape(answer, deep_, request, method);
 }
 
 Verdict LineChecker::CheckLine(std::string_view line, const FieldMap& map, bool deep, Batch& batch,
@@ -289,7 +290,7 @@ Verdict LineChecker::CheckLine(std::string_view line, const FieldMap& map, bool 
   const uint64_t owner = MemoOwner(deep);
   const uint64_t hash = PathSet::Hash(request);
   if (const StageAnswer* kept = Memo().Find(owner, hash, request))
-    return WithShape(*kept, request, [&] { return MethodField(line, map, request); });
+    return WithShape(*kept, deep_, request, [&] { return MethodField(line, map, request); });
   batch.waiting_.push_back({lineIndex, line, request, owner, hash, deep, {}, {}});
   batch.requests_.push_back(request);
   return {};
@@ -337,7 +338,7 @@ void LineChecker::FinishBatch(Batch& batch, const FieldMap& map, std::vector<Fir
     }
     memo.Keep(w.owner, w.hash, w.request, w.answer);
     const Verdict verdict =
-        WithShape(w.answer, w.request, [&] { return MethodField(w.line, map, w.request); });
+        WithShape(w.answer, deep_, w.request, [&] { return MethodField(w.line, map, w.request); });
     if (verdict.Fires()) fired.push_back({w.lineIndex, w.line, verdict});
   }
   batch.Clear();

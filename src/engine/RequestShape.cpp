@@ -74,6 +74,37 @@ RequestShape ClassifyRequestShape(std::string_view method, std::string_view requ
   return RequestShape::kPlain;
 }
 
+std::string AbsoluteFormHost(std::string_view request) {
+  size_t start;
+  if (StartsWithNoCase(request, "http://"))
+    start = 7;
+  else if (StartsWithNoCase(request, "https://"))
+    start = 8;
+  else
+    return {};
+  std::string_view authority = request.substr(start, request.find_first_of("/?#", start) - start);
+  if (const size_t at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
+  if (const size_t colon = authority.rfind(':');
+      colon != std::string_view::npos && authority.find(']', colon) == std::string_view::npos)
+    authority = authority.substr(0, colon);
+  std::string host(authority);
+  for (char& c : host)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  if (host.rfind("www.", 0) == 0) host.erase(0, 4);
+  return host;
+}
+
+std::string SiteHostOf(const std::vector<std::string_view>& requests) {
+  std::vector<std::string> hosts;
+  for (std::string_view request : requests)
+    if (std::string host = AbsoluteFormHost(request); !host.empty()) hosts.push_back(std::move(host));
+  for (const std::string& host : hosts) {
+    const auto count = static_cast<size_t>(std::count(hosts.begin(), hosts.end(), host));
+    if (count >= 3 && count * 2 >= requests.size()) return host;
+  }
+  return {};
+}
+
 std::string_view RequestShapeDescription(RequestShape shape) {
   switch (shape) {
     case RequestShape::kNonHttpBytes:

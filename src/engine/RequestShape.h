@@ -6,7 +6,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace tervane {
 
@@ -26,5 +28,15 @@ RequestShape ClassifyRequestShape(std::string_view method, std::string_view requ
 
 // The alert description of a shape ("" for kPlain).
 std::string_view RequestShapeDescription(RequestShape shape);
+
+// The host a request in absolute form names ("http://User@WWW.Example.org:8080/a"
+// gives "example.org"): lower case, without user, port and a leading "www.";
+// empty for a request in any other form.
+std::string AbsoluteFormHost(std::string_view request);
+
+// The site's own host when a log's server writes its requests in absolute
+// form: the host that at least half of requests (and three or more) name,
+// or empty. requests: the request fields of the log's first lines.
+std::string SiteHostOf(const std::vector<std::string_view>& requests);
 
 }  // namespace tervane

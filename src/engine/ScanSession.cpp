@@ -264,6 +264,14 @@ ScanOutcome ScanSession::Run(const ScanRequest& request) {
     }
   }
 
+  if (deep && !reader) {
+    // A server that logs its own pages in absolute form names its host in
+    // most of its first lines.
+    std::vector<std::string_view> requests;
+    for (size_t i = 0; i < sample.lines.Count(); ++i)
+      requests.push_back(LineField(sample.lines[i], map.request));
+    deep->SetSiteHost(SiteHostOf(requests));
+  }
   LineList defaultDocuments;
   defaultDocuments.LoadFromFile(request.programFolder + "Defdoc.cfg");
   LineList statusTexts;

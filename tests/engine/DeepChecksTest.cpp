@@ -38,6 +38,41 @@ TEST(RequestShape, MethodsProxyFormsAndForeignBytes) {
         << c.method << " " << c.request;
 }
 
+// A server may log its own site's requests in absolute form: the host most
+// of a log's first lines name is the site's, and its requests are no proxy
+// requests; other hosts, and CONNECT, still are.
+TEST(RequestShape, TheSitesOwnHostInAbsoluteForm) {
+  EXPECT_EQ(AbsoluteFormHost("http://User@WWW.Example.org:8080/a?b"), "example.org");
+  EXPECT_EQ(AbsoluteFormHost("HTTPS://[2001:db8::1]/"), "[2001:db8::1]");
+  EXPECT_EQ(AbsoluteFormHost("http://example.org@evil.test/"), "evil.test");
+  EXPECT_EQ(AbsoluteFormHost("/a?u=http://example.org/"), "");
+  EXPECT_EQ(AbsoluteFormHost("example.org:443"), "");
+
+  using Requests = std::vector<std::string_view>;
+  EXPECT_EQ(SiteHostOf(Requests{"http://www.site.test/", "http://site.test/a", "/b", "http://site.test:80/c",
+                                "http://other.test/", "/d"}),
+            "site.test");
+  EXPECT_EQ(SiteHostOf(Requests{"http://site.test/", "http://site.test/a", "/b", "/c", "/d", "/e"}), "");
+  EXPECT_EQ(SiteHostOf(Requests{"http://a.test/", "http://b.test/", "http://c.test/"}), "");
+  EXPECT_EQ(SiteHostOf(Requests{}), "");
+
+  DeepChecks deep{PathSet(), LineList(), ExpressionRules()};
+  deep.SetSiteHost("site.test");
+  struct Case {
+    const char* method;
+    const char* request;
+    bool fires;
+  } cases[] = {
+      {"\"GET", "http://www.site.test/index.php", false},
+      {"\"POST", "http://site.test:80/xmlrpc.php", false},
+      {"\"GET", "http://proxy-check.test/testproxy.php", true},
+      {"\"GET", "http://site.test@proxy-check.test/", true},
+      {"\"CONNECT", "site.test:443", true},
+      {"\"PROPFIND", "http://site.test/dav/", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(deep.CheckShape(c.method, c.request).Fires(), c.fires) << c.request;
+}
+
 PathSet Known(std::initializer_list<const char*> paths) {
   PathSet set;
   for (const char* p : paths) set.Insert(p);

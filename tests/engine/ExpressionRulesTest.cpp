@@ -233,8 +233,11 @@ TEST(ExpressionRules, ShippedRulesNameTheInjectionClasses) {
       {"/ping?host=cat+/e%3Fc/p%3Fss%3F%3F", "Command_Injection_Attempt"},
       {"/ping?host=%25COMSPEC%25+/c+dir", "Command_Injection_Attempt"},
       {"/ping?host=export+PATH=/tmp:$PATH", "Command_Injection_Attempt"},
+      {"/ping?host=/%3F%3F%3F/%3F%3Ft+/%3F%3F%3F/%3F%3Fss%3F%3F", "Command_Injection_Attempt"},
+      {"/ping?host=;/%3F%3F%3F/", "Command_Injection_Attempt"},
       {"/api?fields=name|id|email", "-"},
       {"/search?q=uname", "-"},
+      {"/category/%3F%3F%3F%3F/", "-"},  // a name a crawler could not encode
       // Commands without a listed word after a separator: quoting, expansions, redirections.
       {"/ping?host=Y=$'id\\x20-u'%26%26$Y", "Command_Injection_Attempt"},
       {"/ping?host={,uname,-r}", "Command_Injection_Attempt"},

@@ -86,6 +86,25 @@ TEST_F(ScanSessionTest, CompletedScanRecordsEveryAlertInOrder) {
   EXPECT_EQ(sink.pumps, 1 + 5);  // once before loading, once per line
 }
 
+// A server that logs its own pages in absolute form: its first lines name
+// the site's host, and only the request for another host is a proxy request.
+TEST_F(ScanSessionTest, ASiteLoggedInAbsoluteFormIsNoProxy) {
+  std::string bytes;
+  for (const char* path : {"/", "/a.css", "/blog/?p=2", "/index.php", "/b.js", "/c"})
+    bytes += Clf("192.0.2.1", std::string("http://www.site.test") + path) + "\n";
+  bytes += Clf("198.51.100.7", "http://proxy-check.test/testproxy.php") + "\n";
+  bytes += Clf("192.0.2.1", "http://site.test:80/d") + "\n";
+  EXPECT_EQ(Scan(bytes), ScanOutcome::kCompleted);
+  EXPECT_EQ(Results(),
+            "[10/Oct/2026:13:55:36 -0700] - 198.51.100.7 - \"GET http://proxy-check.test/testproxy.php "
+            "HTTP/1.1\" - "
+            "Proxy_Request_Attempt - 200 OK\r\n");
+  // Without such a majority every request in absolute form is one.
+  EXPECT_EQ(Scan(Clf("192.0.2.1", "http://www.site.test/") + "\n" + Lines(6, Clf("192.0.2.1", "/x"))),
+            ScanOutcome::kCompleted);
+  EXPECT_EQ(session.Alerts().Count(), 1u);
+}
+
 TEST_F(ScanSessionTest, KnownPathsOnlyWhenAsked) {
   Scan(Clf("192.0.2.1", "/cgi-bin/phf") + "\n");
   EXPECT_EQ(store.knownLoads, 0);
