@@ -186,10 +186,10 @@ def main():
                 entry["dropped"] += 1
                 continue
             req = request_of(payload, mode, n)
-            entry["lines"].append(req if role == "benign" else "%s\t%s" % (cls, req))
+            entry["lines"].append(req if role in ("benign", "traffic") else "%s\t%s" % (cls, req))
     with open(os.path.join(args.out, "SETS"), "w") as index:
         for name, entry in sets.items():
-            kind = "benign" if entry["role"] == "benign" else "attack"
+            kind = "benign" if entry["role"] in ("benign", "traffic") else "attack"
             lines = list(dict.fromkeys(entry["lines"]))
             with open(os.path.join(args.out, "%s.%s.txt" % (name, kind)), "wb") as f:
                 f.write(("\n".join(lines) + "\n").encode("latin-1", "replace"))
