@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "engine/Text.h"
+
 namespace tervane {
 
 namespace {
@@ -87,9 +89,7 @@ std::string AbsoluteFormHost(std::string_view request) {
   if (const size_t colon = authority.rfind(':');
       colon != std::string_view::npos && authority.find(']', colon) == std::string_view::npos)
     authority = authority.substr(0, colon);
-  std::string host(authority);
-  for (char& c : host)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  std::string host = LowerCase(authority);
   if (host.rfind("www.", 0) == 0) host.erase(0, 4);
   return host;
 }
