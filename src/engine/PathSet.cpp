@@ -8,6 +8,24 @@ uint64_t Load64(const char* p) {
   std::memcpy(&v, p, 8);
   return v;
 }
+uint64_t Load32(const char* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+// The last n (< 8) bytes before end as the low bytes of a number, the rest
+// zero: what copying them into a zeroed number gives, without the byte
+// stores whose read-back would wait on each of them. whole: the bytes that
+// may be read, from end backwards.
+uint64_t Tail(const char* end, size_t n, size_t whole) {
+  if (n == 0) return 0;  // an empty text may have no storage at all
+  const char* p = end - n;
+  if (whole >= 8) return Load64(end - 8) >> (8 * (8 - n));
+  if (n >= 4) return Load32(p) | Load32(end - 4) << (8 * (n - 4));
+  return static_cast<uint64_t>(static_cast<unsigned char>(p[0])) |
+         static_cast<uint64_t>(static_cast<unsigned char>(p[n / 2])) << (8 * (n / 2)) |
+         static_cast<uint64_t>(static_cast<unsigned char>(p[n - 1])) << (8 * (n - 1));
+}
 uint64_t Mix(uint64_t a, uint64_t b) {
   __uint128_t product = static_cast<__uint128_t>(a) * b;
   return static_cast<uint64_t>(product) ^ static_cast<uint64_t>(product >> 64);
@@ -20,9 +38,7 @@ uint64_t PathSet::Hash(std::string_view text) {
   size_t n = text.size();
   uint64_t h = kSeed ^ (n * kOdd);
   for (; n >= 8; p += 8, n -= 8) h = Mix(h ^ Load64(p), kOdd);
-  uint64_t tail = 0;
-  if (n) std::memcpy(&tail, p, n);  // an empty text may have no storage at all
-  return Mix(h ^ tail, kSeed) ^ (h >> 29);
+  return Mix(h ^ Tail(p + n, n, text.size()), kSeed) ^ (h >> 29);
 }
 
 void PathSet::Grow() {
