@@ -92,8 +92,9 @@ class ExpressionRules {
   // Match on every text of batch at once; read the answers with
   // batch.Found(). The same answers as Match text by text.
   void MatchBatch(ExpressionBatch& batch) const;
-  // The same with every rule, whatever the text (slower; for checking that
-  // the narrower sets answer as all of them would).
+  // Match with every rule, whatever the text: the answer for a text of
+  // kAny (whose alphabet the caller knows), and for checking that the
+  // narrower sets answer as all of them would.
   uint32_t MatchEveryRule(std::string_view text) const;
 
   size_t Size() const { return rules_.size(); }

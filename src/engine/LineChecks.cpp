@@ -322,7 +322,7 @@ void LineChecker::FinishBatch(Batch& batch, const FieldMap& map, std::vector<Fir
     for (const auto& [text, alphabet] : texts) {
       if (text.empty()) continue;
       if (alphabet == TextAlphabet::kAny) {
-        w.rule = std::min(w.rule, deep_->Rules().Match(text));
+        w.rule = std::min(w.rule, deep_->Rules().MatchEveryRule(text));
       } else {
         w.tickets[w.ticketCount++] = batch.rules_.Add(alphabet, text);
         rulesWait = true;
