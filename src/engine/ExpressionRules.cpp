@@ -104,9 +104,13 @@ std::string CacheFile(const std::string& cacheDir, const std::vector<std::string
 }
 
 hs_database_t* ReadCache(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return nullptr;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::streamoff size = in.tellg();
+  if (size <= 0) return nullptr;
+  std::string bytes(static_cast<size_t>(size), '\0');
+  in.seekg(0);
+  if (!in.read(bytes.data(), size)) return nullptr;
   uint64_t stored = 0;
   if (bytes.size() <= sizeof stored) return nullptr;
   std::memcpy(&stored, bytes.data(), sizeof stored);
