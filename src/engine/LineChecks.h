@@ -153,9 +153,9 @@ class LineChecker {
   // The checks after the exemption and the pattern search; first is the matcher's answer.
   Verdict Decide(std::string_view request, uint64_t hash, uint32_t first) const;
 
-  std::vector<std::string> documents_;  // default-document names that can match
-  std::bitset<256> documentEnds_;       // the last bytes of documents_
-  PathSet known_;                       // request paths
+  std::vector<std::string> documents_;              // default-document names that can match
+  std::bitset<256> documentEnds_;                   // the last bytes of documents_
+  PathSet known_;                                   // request paths
   std::shared_ptr<const CaseFoldMatcher> matcher_;  // id i + 1: pattern i
   std::vector<std::string> descriptions_;
   bool builtIns_ = false;  // the built-in tests run only when the pattern list is not empty
