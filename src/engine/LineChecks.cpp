@@ -142,31 +142,43 @@ std::atomic<uint64_t> nextSerial{1};
 class VerdictMemo {
  public:
   using StageAnswer = LineChecker::StageAnswer;
-  static constexpr size_t kEntries = 8192;  // 1 MiB
+  // Two entries per set, the one used less lately giving way: as many
+  // requests are found again as in a table of one entry per set twice the
+  // size.
+  static constexpr size_t kSets = 4096;
+  static constexpr size_t kWays = 2;        // 1 MiB in all
   static constexpr size_t kTextBytes = 88;  // an entry fills two cache lines
 
-  const StageAnswer* Find(uint64_t owner, uint64_t hash, std::string_view request) const {
+  const StageAnswer* Find(uint64_t owner, uint64_t hash, std::string_view request) {
     // Most requests asked about are not kept: a small table of hash bits,
-    // which stays in the cache, turns them away without reading the entry.
-    const size_t slot = hash & (kEntries - 1);
-    if (tags_[slot] != Tag(hash)) return nullptr;
-    const Entry& e = entries_[slot];
-    if (e.hash != hash || e.owner != owner || e.size != request.size() ||
-        (!request.empty() && std::memcmp(e.text, request.data(), request.size()) != 0))
-      return nullptr;  // an empty field may have no storage at all
-    return &e.answer;
+    // which stays in the cache, turns them away without reading an entry.
+    const size_t set = hash & (kSets - 1);
+    const uint16_t tag = Tag(hash);
+    for (size_t way = 0; way < kWays; ++way) {
+      const size_t slot = set * kWays + way;
+      if (tags_[slot] != tag) continue;
+      const Entry& e = entries_[slot];
+      if (e.hash != hash || e.owner != owner || e.size != request.size() ||
+          (!request.empty() && std::memcmp(e.text, request.data(), request.size()) != 0))
+        continue;  // an empty field may have no storage at all
+      lastUsed_[set] = static_cast<uint8_t>(way);
+      return &e.answer;
+    }
+    return nullptr;
   }
   // Brings the entry Keep will write for hash into the cache ahead of time:
   // the table is far larger than the first-level cache, and a block's writes
   // otherwise each wait for their entry.
   void PrefetchForKeep(uint64_t hash) const {
-    const char* entry = reinterpret_cast<const char*>(&entries_[hash & (kEntries - 1)]);
+    const char* entry = reinterpret_cast<const char*>(&entries_[Victim(hash & (kSets - 1))]);
     __builtin_prefetch(entry, 1);
     __builtin_prefetch(entry + 64, 1);
   }
   void Keep(uint64_t owner, uint64_t hash, std::string_view request, const StageAnswer& answer) {
     if (request.size() > kTextBytes) return;
-    const size_t slot = hash & (kEntries - 1);
+    const size_t set = hash & (kSets - 1);
+    const size_t slot = Victim(set);
+    lastUsed_[set] = static_cast<uint8_t>(slot - set * kWays);
     tags_[slot] = Tag(hash);
     Entry& e = entries_[slot];
     e.owner = owner;
@@ -185,9 +197,12 @@ class VerdictMemo {
     char text[kTextBytes];
   };
   static_assert(sizeof(Entry) == 128);
+  static_assert(kWays == 2, "Victim() picks the other one of two");
   static uint16_t Tag(uint64_t hash) { return static_cast<uint16_t>(hash >> 48); }
-  std::vector<uint16_t> tags_ = std::vector<uint16_t>(kEntries);
-  std::vector<Entry> entries_ = std::vector<Entry>(kEntries);
+  size_t Victim(size_t set) const { return set * kWays + (1 - lastUsed_[set]); }
+  std::vector<uint16_t> tags_ = std::vector<uint16_t>(kSets * kWays);
+  std::vector<uint8_t> lastUsed_ = std::vector<uint8_t>(kSets);
+  std::vector<Entry> entries_ = std::vector<Entry>(kSets * kWays);
 };
 
 bool HasAsciiUpper(std::string_view text) {
