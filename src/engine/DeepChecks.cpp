@@ -62,8 +62,17 @@ size_t HeadKey(std::string_view segment) {
 
 }  // namespace
 
-DeepChecks::DeepChecks(const PathSet& knownPaths, const LineList& patterns, ExpressionRules rules)
-    : rules_(std::move(rules)) {
+std::shared_ptr<const CaseFoldMatcher> PatternMatcher(const LineList& patterns) {
+  auto matcher = std::make_shared<CaseFoldMatcher>();
+  for (size_t i = 0; i < patterns.Count(); ++i)
+    matcher->Add(ExtractFieldView(patterns[i], ' ', 1), static_cast<uint32_t>(i + 1));
+  matcher->Compile();
+  return matcher;
+}
+
+DeepChecks::DeepChecks(const PathSet& knownPaths, const LineList& patterns, ExpressionRules rules,
+                       std::shared_ptr<const CaseFoldMatcher> matcher)
+    : matcher_(matcher ? std::move(matcher) : PatternMatcher(patterns)), rules_(std::move(rules)) {
   RequestNormaliser normaliser;
   for (size_t i = 0; i < knownPaths.Size(); ++i) {
     std::string_view decoded = normaliser.Normalise(knownPaths.Member(i));
@@ -79,11 +88,7 @@ DeepChecks::DeepChecks(const PathSet& knownPaths, const LineList& patterns, Expr
   }
   const size_t patternCount = patterns.Count();
   descriptions_.reserve(patternCount);
-  for (size_t i = 0; i < patternCount; ++i) {
-    matcher_.Add(ExtractFieldView(patterns[i], ' ', 1), static_cast<uint32_t>(i));
-    descriptions_.emplace_back(ExtractFieldView(patterns[i], ' ', 2));
-  }
-  matcher_.Compile();
+  for (size_t i = 0; i < patternCount; ++i) descriptions_.emplace_back(ExtractFieldView(patterns[i], ' ', 2));
 }
 
 bool DeepChecks::KnownDecodedPath(std::string_view decoded, uint64_t decodedHash) const {
@@ -134,9 +139,9 @@ DeepChecks::DeepProgress DeepChecks::CheckUpToRules(std::string_view request, ui
   // The patterns were written for requests as clients send them, where a
   // single round of percent-encoding is ordinary (a search for "a < b");
   // they see the decoded request only when it was encoded to evade them.
-  if (!matcher_.Empty() && normaliser.Evasive()) {
-    uint32_t first = matcher_.FindMinimum(decoded, 1);
-    if (first != CaseFoldMatcher::kNone) return {{DeepVerdict::kPattern, first}, {}, {}};
+  if (!matcher_->Empty() && normaliser.Evasive()) {
+    const uint32_t first = matcher_->FindMinimum(decoded, 2);
+    if (first != CaseFoldMatcher::kNone) return {{DeepVerdict::kPattern, first - 1}, {}, {}};
   }
   if (PlainStaticFile(decoded, normaliser.Alphabet()) || rules_.Size() == 0) return {};
   if (!normaliser.SawBackslash()) return {{}, decoded, {}, normaliser.Alphabet()};

@@ -14,6 +14,7 @@
 
 #include <bitset>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,14 +36,23 @@ struct DeepVerdict {
   bool Fires() const { return kind != kNone; }
 };
 
+// The matcher of a pattern list ("pattern description" lines): id i + 1
+// names pattern i. The line checks and the deep checks share one.
+std::shared_ptr<const CaseFoldMatcher> PatternMatcher(const LineList& patterns);
+
 class DeepChecks {
  public:
   // knownPaths: the known vulnerable paths (as LineChecker takes them);
   // patterns: the "pattern description" lines, as LineChecker takes them;
   // rules: the compiled expression rules. Known paths whose decoded form is
   // too general to name an attack ("/", a lone file name) are left out of
-  // the decoded lookup.
-  DeepChecks(const PathSet& knownPaths, const LineList& patterns, ExpressionRules rules);
+  // the decoded lookup. matcher: PatternMatcher(patterns), when the caller
+  // has it already (compiled here otherwise).
+  DeepChecks(const PathSet& knownPaths, const LineList& patterns, ExpressionRules rules,
+             std::shared_ptr<const CaseFoldMatcher> matcher = nullptr);
+  // Replaces the expression rules (which may compile on another thread
+  // while the rest is built); before the checks are shared between threads.
+  void SetRules(ExpressionRules rules) { rules_ = std::move(rules); }
 
   // Runs the deep checks on a line's method and request fields: those of
   // the request alone, then the request shape.
@@ -90,7 +100,7 @@ class DeepChecks {
   // are turned away here, without hashing them.
   std::bitset<65536> headStarts_;
   std::string siteHost_;
-  CaseFoldMatcher matcher_;
+  std::shared_ptr<const CaseFoldMatcher> matcher_;  // id i + 1: pattern i
   std::vector<std::string> descriptions_;
   ExpressionRules rules_;
 };

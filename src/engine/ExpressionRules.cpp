@@ -104,9 +104,13 @@ std::string CacheFile(const std::string& cacheDir, const std::vector<std::string
 }
 
 hs_database_t* ReadCache(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return nullptr;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::streamoff size = in.tellg();
+  if (size <= 0) return nullptr;
+  std::string bytes(static_cast<size_t>(size), '\0');
+  in.seekg(0);
+  if (!in.read(bytes.data(), size)) return nullptr;
   uint64_t stored = 0;
   if (bytes.size() <= sizeof stored) return nullptr;
   std::memcpy(&stored, bytes.data(), sizeof stored);
@@ -231,11 +235,9 @@ ExpressionRules::ExpressionRules(std::vector<ExpressionRule> rules, const std::s
         }
     if (pieces->empty()) continue;
     const int a = static_cast<int>(alphabet);
-    for (auto [into, flags] : {std::pair{&narrow_[a], kRuleFlags}, std::pair{&joined_[a], kJoinedFlags}})
-      compiling.push_back(
-          {into, std::async(std::launch::async, [this, pieces, owners, flags = flags, &cacheDir] {
-             return Compile(*pieces, *owners, flags, cacheDir);
-           })});
+    compiling.push_back({&joined_[a], std::async(std::launch::async, [this, pieces, owners, &cacheDir] {
+                           return Compile(*pieces, *owners, kJoinedFlags, cacheDir);
+                         })});
   }
   for (Compiling& c : compiling) *c.into = c.database.get();
 }
@@ -285,6 +287,34 @@ uint32_t Scan(const hs_database_t* db, uint64_t serial, std::string_view text) {
   return best;
 }
 
+struct AloneScan {
+  uint64_t textEnd;
+  uint32_t best = ExpressionRules::kNone;
+};
+
+int OnAloneMatch(unsigned int id, unsigned long long, unsigned long long to, unsigned int, void* context) {
+  auto* scan = static_cast<AloneScan*>(context);
+  if (to > scan->textEnd) return 0;  // it took the line end in
+  if (id < scan->best) scan->best = id;
+  return id == 0 ? 1 : 0;
+}
+
+// The first rule of a database for texts ending with a line end that
+// matches text (which holds none) alone. Vectorscan 5.4.9 misses some
+// matches that end on the last byte of a short buffer (18 to 64 bytes) in
+// the single-text form of a database; with the text's line end behind it,
+// as in a joined scan, it finds them.
+uint32_t ScanAlone(const hs_database_t* db, uint64_t serial, std::string_view text) {
+  thread_local std::string withEnd;
+  withEnd.assign(text);
+  withEnd += '\n';
+  const std::string_view bytes = EndingOnABoundary(withEnd);
+  AloneScan scan{text.size()};
+  hs_scan(db, bytes.data(), static_cast<unsigned int>(bytes.size()), 0, ScratchFor(db, serial), OnAloneMatch,
+          &scan);
+  return scan.best;
+}
+
 struct JoinedScan {
   const std::vector<uint32_t>* ends;
   std::vector<uint8_t>* marked;
@@ -306,8 +336,8 @@ uint32_t ExpressionRules::Match(std::string_view text) const {
   if (!database_ || text.size() > UINT_MAX) return kNone;
   const TextAlphabet alphabet = AlphabetOf(text);
   if (alphabet == TextAlphabet::kAny) return Scan(database_->db, database_->serial, text);
-  const Database* narrow = narrow_[static_cast<int>(alphabet)].get();
-  return narrow ? Scan(narrow->db, narrow->serial, text) : kNone;
+  const Database* joined = joined_[static_cast<int>(alphabet)].get();
+  return joined ? ScanAlone(joined->db, joined->serial, text) : kNone;
 }
 
 void ExpressionRules::MatchBatch(ExpressionBatch& batch) const {
@@ -324,10 +354,9 @@ void ExpressionRules::MatchBatch(ExpressionBatch& batch) const {
     const std::string_view text = EndingOnABoundary(batch.joined_[alphabet]);
     hs_scan(joined->db, text.data(), static_cast<unsigned int>(text.size()), 0,
             ScratchFor(joined->db, joined->serial), OnJoinedMatch, &scan);
-    const Database* narrow = narrow_[alphabet].get();
     for (uint32_t i = 0; i < ends.size(); ++i)
       if (batch.marked_[i])
-        batch.found_[alphabet][i] = Scan(narrow->db, narrow->serial, batch.Text(alphabet, i));
+        batch.found_[alphabet][i] = ScanAlone(joined->db, joined->serial, batch.Text(alphabet, i));
   }
 }
 

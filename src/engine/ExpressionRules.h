@@ -110,10 +110,9 @@ class ExpressionRules {
   std::vector<ExpressionRule> rules_;
   std::unique_ptr<Database> database_;  // every rule
   // By alphabet (kPlain, kCommon): the rules that can match a text of it
-  // (RuleAlphabet.h); none when no rule can.
-  std::unique_ptr<Database> narrow_[2];
-  // The same rules for texts joined by line ends (ExpressionBatch): every
-  // match reported, "^" and "$" at the line ends, "." never on one.
+  // (RuleAlphabet.h), for texts that each end with a line end, alone or
+  // joined (ExpressionBatch): every match reported, "^" and "$" at the line
+  // ends, "." never on one. None when no rule can match the alphabet.
   std::unique_ptr<Database> joined_[2];
 };
 

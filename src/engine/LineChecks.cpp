@@ -198,8 +198,11 @@ bool HasAsciiUpper(std::string_view text) {
 
 }  // namespace
 
-LineChecker::LineChecker(const LineList& defaultDocuments, PathSet knownPaths, const LineList& patterns)
-    : known_(std::move(knownPaths)), serial_(nextSerial.fetch_add(1)) {
+LineChecker::LineChecker(const LineList& defaultDocuments, PathSet knownPaths, const LineList& patterns,
+                         std::shared_ptr<const CaseFoldMatcher> matcher)
+    : known_(std::move(knownPaths)),
+      matcher_(matcher ? std::move(matcher) : PatternMatcher(patterns)),
+      serial_(nextSerial.fetch_add(1)) {
   // A stored name with an upper-case letter can never equal the end of the
   // lower-cased request.
   for (const std::string& doc : defaultDocuments.Lines())
@@ -211,16 +214,11 @@ LineChecker::LineChecker(const LineList& defaultDocuments, PathSet knownPaths, c
   const size_t patternCount = patterns.Count();
   builtIns_ = patternCount > 0;
   descriptions_.reserve(patternCount);
-  for (size_t i = 0; i < patternCount; ++i) {
-    const std::string& line = patterns[i];
-    matcher_.Add(ExtractFieldView(line, ' ', 1), static_cast<uint32_t>(i + 1));
-    descriptions_.emplace_back(ExtractFieldView(line, ' ', 2));
-  }
-  matcher_.Compile();
+  for (size_t i = 0; i < patternCount; ++i) descriptions_.emplace_back(ExtractFieldView(patterns[i], ' ', 2));
 }
 
 Verdict LineChecker::CheckRequest(std::string_view request) const {
-  const uint32_t first = matcher_.FindMinimum(request, 2);
+  const uint32_t first = matcher_->FindMinimum(request, 2);
   return Exempt(request) ? Verdict{} : Decide(request, PathSet::Hash(request), first);
 }
 
@@ -275,7 +273,7 @@ Verdict LineChecker::BothStages(std::string_view request, Method method, bool de
   if (const StageAnswer* kept = memo.Find(owner, hash, request)) {
     answer = *kept;
   } else {
-    const Progress progress = RequestStages(request, hash, matcher_.FindMinimum(request, 2), deep);
+    const Progress progress = RequestStages(request, hash, matcher_->FindMinimum(request, 2), deep);
     answer = progress.answer;
     if (!progress.rules.rulesToSee.empty()) answer = AfterRules(deep_->FirstRule(progress.rules));
     memo.Keep(owner, hash, request, answer);
@@ -308,7 +306,7 @@ void LineChecker::FinishBatch(Batch& batch, const FieldMap& map, std::vector<Fir
     memo.PrefetchForKeep(w.hash);
   }
   batch.firsts_.resize(count);
-  matcher_.FindMinimumOfMany(batch.requests_.data(), count, batch.firsts_.data());
+  matcher_->FindMinimumOfMany(batch.requests_.data(), count, batch.firsts_.data());
   bool rulesWait = false;
   for (size_t i = 0; i < count; ++i) {
     Batch::Waiting& w = batch.waiting_[i];

@@ -47,20 +47,35 @@ void CaseFoldMatcher::Compile() {
     trie_.emplace_back();
     ownId_.push_back(kNone);
   }
+  NumberBreadthFirst();
+  // Sixteen-bit entries while the states fit, so that more of the table
+  // stays in the cache; the table is built in its final form, so a big
+  // pattern set never holds two tables at once.
+  if (trie_.size() < 0x8000) {
+    BuildTable(delta16_);
+    delta32_ = {};
+  } else {
+    BuildTable(delta32_);
+    delta16_ = {};
+  }
+  trie_.clear();
+  trie_.shrink_to_fit();
+  ownId_.clear();
+  ownId_.shrink_to_fit();
+}
+
+template <typename Entry>
+void CaseFoldMatcher::BuildTable(std::vector<Entry>& delta) {
+  constexpr Entry kFlag = Entry(1) << (sizeof(Entry) * 8 - 1);
   const size_t states = trie_.size();
   const uint32_t classes = classCount_;
-  NumberBreadthFirst();
-  // The table is built in place in its 32-bit form (the 16-bit one, for small
-  // sets, is copied from it): one full-size table at a time keeps the peak
-  // memory of a big pattern set at the table's own size.
-  std::vector<uint32_t>& delta = delta32_;
   delta.assign(states * classes, 0);
   minId_.assign(states, kNone);
   std::vector<uint32_t> fail(states, 0);
   std::vector<uint32_t> order;  // breadth first
   order.reserve(states);
   for (auto [cls, child] : trie_[0]) {
-    delta[cls] = child;
+    delta[cls] = static_cast<Entry>(child);
     order.push_back(child);
   }
   minId_[0] = ownId_[0];
@@ -70,26 +85,15 @@ void CaseFoldMatcher::Compile() {
     std::copy_n(&delta[size_t(fail[s]) * classes], classes, &delta[size_t(s) * classes]);
     for (auto [cls, child] : trie_[s]) {
       fail[child] = delta[size_t(fail[s]) * classes + cls];
-      delta[size_t(s) * classes + cls] = child;
+      delta[size_t(s) * classes + cls] = static_cast<Entry>(child);
       order.push_back(child);
     }
   }
-  trie_.clear();
-  trie_.shrink_to_fit();
-  ownId_.clear();
-  ownId_.shrink_to_fit();
-  fail = {};
-  order = {};
-
   // Mark the targets where a pattern ends, so the scan looks at minId_ only there.
-  if (states < 0x8000) {
-    delta16_.resize(delta.size());
-    for (size_t i = 0; i < delta.size(); ++i)
-      delta16_[i] = static_cast<uint16_t>(delta[i] | (minId_[delta[i]] != kNone ? 0x8000u : 0));
-    delta32_ = {};
-  } else {
-    for (uint32_t& e : delta32_) e |= minId_[e] != kNone ? 0x80000000u : 0;
-  }
+  std::vector<uint8_t> ends(states);
+  for (size_t s = 0; s < states; ++s) ends[s] = minId_[s] != kNone;
+  for (Entry& e : delta)
+    if (ends[e]) e |= kFlag;
 }
 
 void CaseFoldMatcher::NumberBreadthFirst() {

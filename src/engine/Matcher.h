@@ -32,6 +32,8 @@ class CaseFoldMatcher {
  private:
   void NumberBreadthFirst();
   template <typename Entry>
+  void BuildTable(std::vector<Entry>& delta);
+  template <typename Entry>
   void ScanMany(const std::vector<Entry>& delta, const std::string_view* texts, size_t count,
                 uint32_t* found) const;
   template <typename Entry>

@@ -15,10 +15,16 @@ int Hex(unsigned char c) {
   return -1;
 }
 
+// The ASCII separator a server's best-fit mapping makes of a look-alike
+// code point (the division slash and the set minus), or 0.
+char SeparatorTwin(uint32_t cp) { return cp == 0x2215 ? '/' : cp == 0x2216 ? '\\' : 0; }
+
 // Writes code point cp the way the decoded text shows it: the fullwidth
-// twins of ASCII (U+FF01..U+FF5E) as ASCII, the rest as UTF-8.
+// twins of ASCII (U+FF01..U+FF5E) and the separator twins as ASCII, the
+// rest as UTF-8.
 char* PutCodePoint(uint32_t cp, char* out) {
   if (cp >= 0xFF01 && cp <= 0xFF5E) cp -= 0xFEE0;
+  if (char twin = SeparatorTwin(cp)) cp = static_cast<unsigned char>(twin);
   if (cp < 0x80) {
     *out++ = static_cast<char>(cp);
   } else if (cp < 0x800) {
@@ -180,6 +186,15 @@ bool CharacterRound(std::string_view in, std::string& out, bool& evasive) {
       i += 3;
       evasive = changed = true;
       continue;
+    }
+    if (c == 0xE2 && i + 2 < n && static_cast<unsigned char>(in[i + 1]) == 0x88 &&
+        IsContinuation(in[i + 2])) {
+      if (char twin = SeparatorTwin(0x2200 | (static_cast<unsigned char>(in[i + 2]) & 0x3Fu))) {
+        w.Put(twin);
+        i += 2;
+        evasive = changed = true;
+        continue;
+      }
     }
     if (c == 0xEF && i + 2 < n) {
       const auto b1 = static_cast<unsigned char>(in[i + 1]), b2 = static_cast<unsigned char>(in[i + 2]);

@@ -173,15 +173,21 @@ ScanOutcome ScanSession::Run(const ScanRequest& request) {
 
   LineList patterns;
   store_.LoadPatterns(patterns);
-  PathSet knownPaths;
-  if (request.knownPaths) store_.LoadKnownPaths(knownPaths);
-  std::optional<DeepChecks> deep;
+  // The expression rules compile (or come from their cache) beside the
+  // rest of the preparation, which takes about as long.
+  std::future<ExpressionRules> rules;
   if (request.deepChecks) {
     LineList ruleLines;
     store_.LoadExpressionRules(ruleLines);
-    deep.emplace(knownPaths, patterns,
-                 ExpressionRules(ParseExpressionRules(ruleLines), ExpressionCacheDir()));
+    rules = std::async(std::launch::async, [ruleLines = std::move(ruleLines)] {
+      return ExpressionRules(ParseExpressionRules(ruleLines), ExpressionCacheDir());
+    });
   }
+  PathSet knownPaths;
+  if (request.knownPaths) store_.LoadKnownPaths(knownPaths);
+  const std::shared_ptr<const CaseFoldMatcher> matcher = PatternMatcher(patterns);
+  std::optional<DeepChecks> deep;
+  if (request.deepChecks) deep.emplace(knownPaths, patterns, ExpressionRules(), matcher);
   alerts_.Clear();
   sink_.AlertsCleared();
 
@@ -276,8 +282,11 @@ ScanOutcome ScanSession::Run(const ScanRequest& request) {
   defaultDocuments.LoadFromFile(request.programFolder + "Defdoc.cfg");
   LineList statusTexts;
   store_.ReadStatusTexts(statusTexts);
-  LineChecker checker(defaultDocuments, std::move(knownPaths), patterns);
-  if (deep) checker.SetDeepChecks(&*deep);
+  LineChecker checker(defaultDocuments, std::move(knownPaths), patterns, matcher);
+  if (deep) {
+    deep->SetRules(rules.get());
+    checker.SetDeepChecks(&*deep);
+  }
   StatusLookup status{statusTexts, {}};
 
   sink_.PhaseChanged(ScanPhase::kChecking);

@@ -7,6 +7,7 @@
 
 #include "engine/ExpressionRules.h"
 #include "engine/RequestNormaliser.h"
+#include "engine/RuleAlphabet.h"
 #include "support/TempDir.h"
 
 namespace tervane {
@@ -99,6 +100,36 @@ TEST(ExpressionRules, AnswersDoNotDependOnWhereTheTextLies) {
       ASSERT_EQ(rules.MatchEveryRule(text), c.rule) << c.text << " at offset " << offset;
     }
   }
+}
+
+// A match is found whatever the length of the text and wherever in it the
+// match lies. Debian 12's Vectorscan 5.4.9 fails this on processors with
+// AVX-512: it misses "<x oncut=" when the "<" is the 65th byte of a text,
+// and "%n" or "xa" at the end of most texts longer than 17 bytes.
+TEST(ExpressionRules, FindsAMatchWhateverTheTextsLength) {
+  const ExpressionRules rules(
+      ParseExpressionRules(LineList({"<[a-z][^>]*\\son\\w+= Tag", "%h{0,2}n\\b Format", "x(a|b) Pair"})));
+  const std::pair<std::string, uint32_t> needles[] = {{"<x oncut=alert(1)>cut", 0}, {"%n", 1}, {"xa", 2}};
+  ExpressionBatch batch;
+  std::vector<std::pair<ExpressionBatch::Ticket, std::string>> asked;
+  for (const auto& [needle, rule] : needles)
+    for (size_t before = 0; before < 140; ++before) {
+      const std::string text = "/p?q=" + std::string(before, 'z') + needle;
+      ASSERT_EQ(rules.Match(text), rule) << text.size() << " bytes: " << text;
+      const TextAlphabet alphabet = AlphabetOf(text);
+      if (alphabet == TextAlphabet::kAny) {
+        ASSERT_EQ(rules.MatchEveryRule(text), rule) << text.size() << " bytes: " << text;
+        continue;
+      }
+      asked.emplace_back(batch.Add(alphabet, text), text);
+      if (asked.size() % 7 == 0) {
+        rules.MatchBatch(batch);
+        for (const auto& [ticket, asked_text] : asked)
+          ASSERT_NE(batch.Found(ticket), ExpressionRules::kNone) << asked_text;
+        batch.Clear();
+        asked.clear();
+      }
+    }
 }
 
 TEST(ExpressionRules, SeveralThreadsAndDatabasesAtOnce) {

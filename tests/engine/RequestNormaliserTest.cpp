@@ -21,8 +21,12 @@ TEST(RequestNormaliser, DecodesWhatAttackersEncode) {
       {"/%2525252e", "/%2e"},  // a fourth round is not taken
       {"/a%zz%4", "/a%zz%4"},  // malformed escapes stay
       {"/a%", "/a%"},
-      // %u forms, fullwidth ASCII, overlong UTF-8 (also the lax C0/C1 forms)
-      {"/%u002e%u002e%u2215x", "/..\xE2\x88\x95x"},
+      // %u forms, fullwidth ASCII, overlong UTF-8 (also the lax C0/C1 forms),
+      // the division slash and set minus that a best-fit mapping makes "/" and "\"
+      {"/%u002e%u002e%u2215x", "/../x"},
+      {"/..%u2216..%u2216win.ini", "/../../win.ini"},
+      {"/..%e2%88%95..%E2%88%96x", "/../../x"},
+      {"/%e2%88%91x", "/\xE2\x88\x91x"},  // other mathematical operators stay
       {"/%uff0e%uff0e%uFF0F", "/../"},
       {"/%ef%bc%8e%ef%bc%8e", "/.."},
       {"/..%c0%af..%c0%afetc", "/../../etc"},
