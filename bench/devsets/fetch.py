@@ -63,12 +63,15 @@ def read_source(gitdir, commit, path):
 
 def encode(payload, way):
     """A payload as a client puts it into a request line, in one of three ways."""
+    # Characters go out as UTF-8; a byte that was no UTF-8 in the source
+    # (kept as a surrogate by payloads_of) goes out as itself.
     if way == 0:  # everything but letters and digits percent-encoded
-        return urllib.parse.quote(payload, safe="")
+        return urllib.parse.quote(payload, safe="", errors="surrogateescape")
     if way == 1:  # a form encoder: spaces as "+", punctuation encoded
-        return urllib.parse.quote_plus(payload, safe="/()'*,")
+        return urllib.parse.quote_plus(payload, safe="/()'*,", errors="surrogateescape")
     # as typed: only what cannot stand in a request line is encoded
-    return "".join(c if 0x21 <= ord(c) < 0x7F else urllib.parse.quote(c, safe="") for c in payload)
+    return "".join(c if 0x21 <= ord(c) < 0x7F else urllib.parse.quote(c, safe="", errors="surrogateescape")
+                   for c in payload)
 
 
 # Fenced blocks in these languages hold scripts or application code, not
@@ -145,6 +148,9 @@ def payloads_of(text, mode, cls):
         return out
     if mode == "md":  # the page's own characters (UTF-8), not its bytes
         return md_payloads(text.encode("latin-1").decode("utf-8", "replace"), cls)
+    # A payload list's characters, not its bytes (which read_source gives as
+    # Latin-1): a fullwidth "．" is one character, sent as its UTF-8 bytes.
+    text = text.encode("latin-1").decode("utf-8", "surrogateescape")
     return [raw.rstrip("\r") for raw in text.splitlines() if raw.strip() and not raw.startswith("#")]
 
 
