@@ -133,7 +133,10 @@ struct CheckedLines::Pipeline : std::enable_shared_from_this<Pipeline> {
   const size_t blockSize;
   std::vector<Slot> slots;
   std::mutex mutex;
-  std::condition_variable changed;
+  // Each thread waits on its own signal, so that a change wakes only the
+  // thread it concerns: the reader for a freed slot, a worker for a filled
+  // one, the scan's thread for a checked one (and the reader's end).
+  std::condition_variable slotFreed, slotFilled, slotChecked;
   bool stopping = false, readerDone = false;
   bool sawEnd = false;  // the last read found the end of the input
   uint64_t nextRead = 0, nextCheck = 0, nextOut = 0;
@@ -160,10 +163,11 @@ struct CheckedLines::Pipeline : std::enable_shared_from_this<Pipeline> {
       std::lock_guard lock(mutex);
       stopping = true;
     }
-    changed.notify_all();
+    slotFreed.notify_all();
+    slotFilled.notify_all();
     for (std::thread& t : workers) t.join();
     std::unique_lock lock(mutex);
-    if (changed.wait_for(lock, std::chrono::milliseconds(200), [&] { return readerDone; })) {
+    if (slotChecked.wait_for(lock, std::chrono::milliseconds(200), [&] { return readerDone; })) {
       lock.unlock();
       reader.join();
     } else {
@@ -218,7 +222,7 @@ struct CheckedLines::Pipeline : std::enable_shared_from_this<Pipeline> {
       Slot* slot;
       {
         std::unique_lock lock(mutex);
-        changed.wait(lock, [&] {
+        slotFreed.wait(lock, [&] {
           return stopping ||
                  (slots[nextRead % slots.size()].state == Slot::kFree && (!sawEnd || nextOut == nextRead));
         });
@@ -239,14 +243,14 @@ struct CheckedLines::Pipeline : std::enable_shared_from_this<Pipeline> {
         slot->sequence = nextRead++;
         slot->state = Slot::kFilled;
       }
-      changed.notify_all();
+      slotFilled.notify_one();
       if (slot->last) break;
     }
     {
       std::lock_guard lock(mutex);
       readerDone = true;
     }
-    changed.notify_all();
+    slotChecked.notify_all();
   }
 
   void CheckLoop() {
@@ -254,7 +258,7 @@ struct CheckedLines::Pipeline : std::enable_shared_from_this<Pipeline> {
       Slot* slot;
       {
         std::unique_lock lock(mutex);
-        changed.wait(lock, [&] {
+        slotFilled.wait(lock, [&] {
           return stopping || (nextCheck < nextRead && slots[nextCheck % slots.size()].state == Slot::kFilled);
         });
         if (stopping) return;
@@ -269,7 +273,7 @@ struct CheckedLines::Pipeline : std::enable_shared_from_this<Pipeline> {
         std::lock_guard lock(mutex);
         slot->state = Slot::kChecked;
       }
-      changed.notify_all();
+      slotChecked.notify_all();
     }
   }
 
@@ -283,7 +287,7 @@ struct CheckedLines::Pipeline : std::enable_shared_from_this<Pipeline> {
     slot->state = Slot::kFree;
     ++nextOut;
     lock.unlock();
-    changed.notify_all();
+    slotFreed.notify_all();
     if (error) std::rethrow_exception(error);
     lock.lock();
     return last;
@@ -315,10 +319,10 @@ const CheckedBlock* CheckedLines::Next(const std::function<bool()>& whileWaiting
   auto ready = [&] { return slot.state == Pipeline::Slot::kChecked && slot.sequence == p.nextOut; };
   while (!ready()) {
     if (!whileWaiting) {
-      p.changed.wait(lock, ready);
+      p.slotChecked.wait(lock, ready);
       break;
     }
-    if (p.changed.wait_for(lock, std::chrono::milliseconds(15), ready)) break;
+    if (p.slotChecked.wait_for(lock, std::chrono::milliseconds(15), ready)) break;
     lock.unlock();
     bool giveUp = whileWaiting();
     lock.lock();
