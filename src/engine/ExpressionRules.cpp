@@ -214,8 +214,8 @@ ExpressionRules::ExpressionRules(std::vector<ExpressionRule> rules, const std::s
     expressions.push_back(rules_[i].expression);
     all.push_back(static_cast<unsigned int>(i));
   }
-  database_ =
-      Compile(expressions, all, kRuleFlags, cacheDir);  // also reports a rule Vectorscan refuses, by its line
+  database_ = Compile(expressions, all, kRuleFlags,
+                      cacheDir);  // also reports a rule the library refuses, by its line
   // A narrow database holds, of each rule, the top-level alternatives that
   // can match a text of its alphabet, rewritten for it, each under the
   // rule's number; a joined one the same for joined texts. The four compile side by side.

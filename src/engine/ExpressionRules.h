@@ -1,13 +1,13 @@
 // Expression rules: regular expressions with attack descriptions, for the
 // shapes a fixed substring cannot express (a tautology with any numbers, a
 // separator followed by any command). The rules are compiled together into
-// one Vectorscan database and run on the decoded request.
+// one Hyperscan (or Vectorscan) database and run on the decoded request.
 //
 // A rule line is "EXPRESSION DESCRIPTION": the description is the text after
 // the last space (it holds no space, its words joined with "_"), the
 // expression everything before it, so an expression may hold spaces. Empty
 // lines and lines starting with "#" are comments. Expressions use the PCRE
-// syntax Vectorscan accepts, match without regard to letter case, and "."
+// syntax Hyperscan accepts, match without regard to letter case, and "."
 // matches every byte. The first rule in list order that matches names the
 // alert.
 #pragma once
@@ -71,7 +71,7 @@ class ExpressionRules {
   // An empty rule set: Match() always gives kNone.
   ExpressionRules();
   // Compiles rules. Throws Error naming the rule's line and the compiler's
-  // reason for an expression Vectorscan rejects (or one that matches the
+  // reason for an expression the library rejects (or one that matches the
   // empty text, which would fire on every request).
   //
   // Compiling takes a second or more, so with a cacheDir the compiled form

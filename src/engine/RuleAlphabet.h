@@ -40,7 +40,7 @@ TextAlphabet AlphabetOf(std::string_view text);
 // True when text holds only the plain bytes.
 inline bool IsPlainText(std::string_view text) { return AlphabetOf(text) == TextAlphabet::kPlain; }
 
-// True when every text that expression (Vectorscan syntax, matched without
+// True when every text that expression (Hyperscan syntax, matched without
 // regard to letter case) matches holds at least one byte outside alphabet,
 // so that the expression never matches a text of that alphabet.
 // Conservative: an expression it cannot read through counts as one that may

@@ -198,7 +198,7 @@ TEST(ScanCommandDeep, OnByDefaultMarkedInJsonAndOffWithNoDeep) {
   EXPECT_EQ(lineOnly.status, 1) << lineOnly.err;
   EXPECT_EQ(SplitLines(lineOnly.out), std::vector<std::string>{lines[2]});
 
-  // A rule Vectorscan refuses stops the scan with an error naming its line.
+  // A rule the expression library refuses stops the scan with an error naming its line.
   test::ProgramFolderContent bad;
   bad.patterns["expressions.txt"] = {"fine Fine", "(unclosed Broken"};
   ProgramFolder badProgram(bad);
