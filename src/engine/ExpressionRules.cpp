@@ -260,23 +260,26 @@ hs_scratch_t* ScratchFor(const hs_database_t* db, uint64_t serial) {
 // 5.4.9 (Debian 12) misses some matches that end in a partial last vector
 // of the text, and which ones depends on the address. Scanned from here a
 // text always gets the same answer, the one a whole last vector gives.
-std::string_view EndingOnABoundary(std::string_view text) {
+// With withLineEnd, a line end follows the copy (and ends on the boundary).
+std::string_view EndingOnABoundary(std::string_view text, bool withLineEnd = false) {
   constexpr size_t kVector = 64;
   struct Buffer {
     std::unique_ptr<char[]> bytes;
     size_t size = 0;
   };
   thread_local Buffer buffer;
-  const size_t need = text.size() + 2 * kVector;
+  const size_t size = text.size() + (withLineEnd ? 1 : 0);
+  const size_t need = size + 2 * kVector;
   if (buffer.size < need) {
     buffer.size = std::max(need, buffer.size * 2);
     buffer.bytes.reset(new char[buffer.size]);
   }
   const auto base = reinterpret_cast<uintptr_t>(buffer.bytes.get());
-  const uintptr_t end = (base + text.size() + kVector) & ~uintptr_t(kVector - 1);
-  char* start = reinterpret_cast<char*>(end - text.size());
+  const uintptr_t end = (base + size + kVector) & ~uintptr_t(kVector - 1);
+  char* start = reinterpret_cast<char*>(end - size);
   if (!text.empty()) std::memcpy(start, text.data(), text.size());
-  return {start, text.size()};
+  if (withLineEnd) start[text.size()] = '\n';
+  return {start, size};
 }
 
 uint32_t Scan(const hs_database_t* db, uint64_t serial, std::string_view text) {
@@ -305,10 +308,7 @@ int OnAloneMatch(unsigned int id, unsigned long long, unsigned long long to, uns
 // the single-text form of a database; with the text's line end behind it,
 // as in a joined scan, it finds them.
 uint32_t ScanAlone(const hs_database_t* db, uint64_t serial, std::string_view text) {
-  thread_local std::string withEnd;
-  withEnd.assign(text);
-  withEnd += '\n';
-  const std::string_view bytes = EndingOnABoundary(withEnd);
+  const std::string_view bytes = EndingOnABoundary(text, true);
   AloneScan scan{text.size()};
   hs_scan(db, bytes.data(), static_cast<unsigned int>(bytes.size()), 0, ScratchFor(db, serial), OnAloneMatch,
           &scan);
