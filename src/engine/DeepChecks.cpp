@@ -62,17 +62,20 @@ size_t HeadKey(std::string_view segment) {
 
 }  // namespace
 
-std::shared_ptr<const CaseFoldMatcher> PatternMatcher(const LineList& patterns) {
-  auto matcher = std::make_shared<CaseFoldMatcher>();
-  for (size_t i = 0; i < patterns.Count(); ++i)
-    matcher->Add(ExtractFieldView(patterns[i], ' ', 1), static_cast<uint32_t>(i + 1));
-  matcher->Compile();
-  return matcher;
+std::shared_ptr<const CompiledPatterns> CompilePatterns(const LineList& patterns) {
+  auto compiled = std::make_shared<CompiledPatterns>();
+  compiled->descriptions.reserve(patterns.Count());
+  for (size_t i = 0; i < patterns.Count(); ++i) {
+    compiled->matcher.Add(ExtractFieldView(patterns[i], ' ', 1), static_cast<uint32_t>(i + 1));
+    compiled->descriptions.emplace_back(ExtractFieldView(patterns[i], ' ', 2));
+  }
+  compiled->matcher.Compile();
+  return compiled;
 }
 
 DeepChecks::DeepChecks(const PathSet& knownPaths, const LineList& patterns, ExpressionRules rules,
-                       std::shared_ptr<const CaseFoldMatcher> matcher)
-    : matcher_(matcher ? std::move(matcher) : PatternMatcher(patterns)), rules_(std::move(rules)) {
+                       std::shared_ptr<const CompiledPatterns> compiled)
+    : patterns_(compiled ? std::move(compiled) : CompilePatterns(patterns)), rules_(std::move(rules)) {
   RequestNormaliser normaliser;
   for (size_t i = 0; i < knownPaths.Size(); ++i) {
     std::string_view decoded = normaliser.Normalise(knownPaths.Member(i));
@@ -86,9 +89,6 @@ DeepChecks::DeepChecks(const PathSet& knownPaths, const LineList& patterns, Expr
       headStarts_.set(HeadKey(path.substr(0, slash)));
     }
   }
-  const size_t patternCount = patterns.Count();
-  descriptions_.reserve(patternCount);
-  for (size_t i = 0; i < patternCount; ++i) descriptions_.emplace_back(ExtractFieldView(patterns[i], ' ', 2));
 }
 
 bool DeepChecks::KnownDecodedPath(std::string_view decoded, uint64_t decodedHash) const {
@@ -139,8 +139,8 @@ DeepChecks::DeepProgress DeepChecks::CheckUpToRules(std::string_view request, ui
   // The patterns were written for requests as clients send them, where a
   // single round of percent-encoding is ordinary (a search for "a < b");
   // they see the decoded request only when it was encoded to evade them.
-  if (!matcher_->Empty() && normaliser.Evasive()) {
-    const uint32_t first = matcher_->FindMinimum(decoded, 2);
+  if (!patterns_->matcher.Empty() && normaliser.Evasive()) {
+    const uint32_t first = patterns_->matcher.FindMinimum(decoded, 2);
     if (first != CaseFoldMatcher::kNone) return {{DeepVerdict::kPattern, first - 1}, {}, {}};
   }
   if (PlainStaticFile(decoded, normaliser.Alphabet()) || rules_.Size() == 0) return {};
@@ -163,7 +163,7 @@ std::string_view DeepChecks::Description(const DeepVerdict& verdict) const {
     case DeepVerdict::kKnownPath:
       return "Vulnerability_Scanning";
     case DeepVerdict::kPattern:
-      return descriptions_[verdict.index];
+      return patterns_->descriptions[verdict.index];
     case DeepVerdict::kExpression:
       return rules_.Rule(verdict.index).description;
     case DeepVerdict::kShape:

@@ -36,9 +36,14 @@ struct DeepVerdict {
   bool Fires() const { return kind != kNone; }
 };
 
-// The matcher of a pattern list ("pattern description" lines): id i + 1
-// names pattern i. The line checks and the deep checks share one.
-std::shared_ptr<const CaseFoldMatcher> PatternMatcher(const LineList& patterns);
+// A pattern list ("pattern description" lines) compiled: its matcher, in
+// which id i + 1 names pattern i, and the descriptions by pattern. The line
+// checks and the deep checks share one.
+struct CompiledPatterns {
+  CaseFoldMatcher matcher;
+  std::vector<std::string> descriptions;
+};
+std::shared_ptr<const CompiledPatterns> CompilePatterns(const LineList& patterns);
 
 class DeepChecks {
  public:
@@ -46,10 +51,10 @@ class DeepChecks {
   // patterns: the "pattern description" lines, as LineChecker takes them;
   // rules: the compiled expression rules. Known paths whose decoded form is
   // too general to name an attack ("/", a lone file name) are left out of
-  // the decoded lookup. matcher: PatternMatcher(patterns), when the caller
-  // has it already (compiled here otherwise).
+  // the decoded lookup. compiled: CompilePatterns(patterns), when the
+  // caller has it already (compiled here otherwise).
   DeepChecks(const PathSet& knownPaths, const LineList& patterns, ExpressionRules rules,
-             std::shared_ptr<const CaseFoldMatcher> matcher = nullptr);
+             std::shared_ptr<const CompiledPatterns> compiled = nullptr);
   // Replaces the expression rules (which may compile on another thread
   // while the rest is built); before the checks are shared between threads.
   void SetRules(ExpressionRules rules) { rules_ = std::move(rules); }
@@ -100,8 +105,7 @@ class DeepChecks {
   // are turned away here, without hashing them.
   std::bitset<65536> headStarts_;
   std::string siteHost_;
-  std::shared_ptr<const CaseFoldMatcher> matcher_;  // id i + 1: pattern i
-  std::vector<std::string> descriptions_;
+  std::shared_ptr<const CompiledPatterns> patterns_;
   ExpressionRules rules_;
 };
 

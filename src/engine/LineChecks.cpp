@@ -214,9 +214,9 @@ bool HasAsciiUpper(std::string_view text) {
 }  // namespace
 
 LineChecker::LineChecker(const LineList& defaultDocuments, PathSet knownPaths, const LineList& patterns,
-                         std::shared_ptr<const CaseFoldMatcher> matcher)
+                         std::shared_ptr<const CompiledPatterns> compiled)
     : known_(std::move(knownPaths)),
-      matcher_(matcher ? std::move(matcher) : PatternMatcher(patterns)),
+      patterns_(compiled ? std::move(compiled) : CompilePatterns(patterns)),
       serial_(nextSerial.fetch_add(1)) {
   // A stored name with an upper-case letter can never equal the end of the
   // lower-cased request.
@@ -225,15 +225,10 @@ LineChecker::LineChecker(const LineList& defaultDocuments, PathSet knownPaths, c
       documents_.push_back(doc);
       documentEnds_.set(static_cast<unsigned char>(doc.back()));
     }
-
-  const size_t patternCount = patterns.Count();
-  builtIns_ = patternCount > 0;
-  descriptions_.reserve(patternCount);
-  for (size_t i = 0; i < patternCount; ++i) descriptions_.emplace_back(ExtractFieldView(patterns[i], ' ', 2));
 }
 
 Verdict LineChecker::CheckRequest(std::string_view request) const {
-  const uint32_t first = matcher_->FindMinimum(request, 2);
+  const uint32_t first = patterns_->matcher.FindMinimum(request, 2);
   return Exempt(request) ? Verdict{} : Decide(request, PathSet::Hash(request), first);
 }
 
@@ -288,7 +283,7 @@ Verdict LineChecker::BothStages(std::string_view request, Method method, bool de
   if (const StageAnswer* kept = memo.Find(owner, hash, request)) {
     answer = *kept;
   } else {
-    const Progress progress = RequestStages(request, hash, matcher_->FindMinimum(request, 2), deep);
+    const Progress progress = RequestStages(request, hash, patterns_->matcher.FindMinimum(request, 2), deep);
     answer = progress.answer;
     if (!progress.rules.rulesToSee.empty()) answer = AfterRules(deep_->FirstRule(progress.rules));
     memo.Keep(owner, hash, request, answer);
@@ -321,7 +316,7 @@ void LineChecker::FinishBatch(Batch& batch, const FieldMap& map, std::vector<Fir
     memo.PrefetchForKeep(w.hash);
   }
   batch.firsts_.resize(count);
-  matcher_->FindMinimumOfMany(batch.requests_.data(), count, batch.firsts_.data());
+  patterns_->matcher.FindMinimumOfMany(batch.requests_.data(), count, batch.firsts_.data());
   bool rulesWait = false;
   for (size_t i = 0; i < count; ++i) {
     Batch::Waiting& w = batch.waiting_[i];
@@ -370,7 +365,8 @@ Verdict LineChecker::CheckLine(std::string_view line, const FieldMap& map, bool 
 
 Verdict LineChecker::Decide(std::string_view request, uint64_t hash, uint32_t first) const {
   if (known_.Contains(request, hash)) return {Verdict::kKnownPath};
-  if (!builtIns_) return {};
+  // The built-in tests run only when the pattern list is not empty.
+  if (patterns_->descriptions.empty()) return {};
   if (IsFormatStringAttack(request)) return {Verdict::kFormatString};
   if (IsShellCodeAttack(request)) return {Verdict::kShellCode};
   if (IsOverlongRequest(request)) return {Verdict::kOverlong};
@@ -389,7 +385,7 @@ std::string_view LineChecker::Description(const Verdict& verdict) const {
     case Verdict::kOverlong:
       return "Buffer_Overflow_Attempt";
     case Verdict::kPattern:
-      return descriptions_[verdict.pattern];
+      return patterns_->descriptions[verdict.pattern];
     case Verdict::kDeep:
       return deep_ ? deep_->Description(verdict.deep) : std::string_view();
     case Verdict::kNone:

@@ -56,10 +56,10 @@ class LineChecker {
   // defaultDocuments: document names ("Defdoc.cfg"); knownPaths: the known
   // vulnerable paths (a request equal to one fires); patterns: "pattern
   // description" lines, tried in list order.
-  // matcher: PatternMatcher(patterns), when the caller has it already
+  // compiled: CompilePatterns(patterns), when the caller has it already
   // (compiled here otherwise).
   LineChecker(const LineList& defaultDocuments, PathSet knownPaths, const LineList& patterns,
-              std::shared_ptr<const CaseFoldMatcher> matcher = nullptr);
+              std::shared_ptr<const CompiledPatterns> compiled = nullptr);
 
   // Runs the checks on a request field (the first stage only).
   Verdict CheckRequest(std::string_view request) const;
@@ -153,12 +153,10 @@ class LineChecker {
   // The checks after the exemption and the pattern search; first is the matcher's answer.
   Verdict Decide(std::string_view request, uint64_t hash, uint32_t first) const;
 
-  std::vector<std::string> documents_;              // default-document names that can match
-  std::bitset<256> documentEnds_;                   // the last bytes of documents_
-  PathSet known_;                                   // request paths
-  std::shared_ptr<const CaseFoldMatcher> matcher_;  // id i + 1: pattern i
-  std::vector<std::string> descriptions_;
-  bool builtIns_ = false;  // the built-in tests run only when the pattern list is not empty
+  std::vector<std::string> documents_;  // default-document names that can match
+  std::bitset<256> documentEnds_;       // the last bytes of documents_
+  PathSet known_;                       // request paths
+  std::shared_ptr<const CompiledPatterns> patterns_;
   const DeepChecks* deep_ = nullptr;
   // Names this checker's answers in the per-thread memo of verdicts (a new
   // one for every checker and every change of its deep checks).

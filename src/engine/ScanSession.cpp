@@ -185,9 +185,9 @@ ScanOutcome ScanSession::Run(const ScanRequest& request) {
   }
   PathSet knownPaths;
   if (request.knownPaths) store_.LoadKnownPaths(knownPaths);
-  const std::shared_ptr<const CaseFoldMatcher> matcher = PatternMatcher(patterns);
+  const std::shared_ptr<const CompiledPatterns> compiled = CompilePatterns(patterns);
   std::optional<DeepChecks> deep;
-  if (request.deepChecks) deep.emplace(knownPaths, patterns, ExpressionRules(), matcher);
+  if (request.deepChecks) deep.emplace(knownPaths, patterns, ExpressionRules(), compiled);
   alerts_.Clear();
   sink_.AlertsCleared();
 
@@ -282,7 +282,7 @@ ScanOutcome ScanSession::Run(const ScanRequest& request) {
   defaultDocuments.LoadFromFile(request.programFolder + "Defdoc.cfg");
   LineList statusTexts;
   store_.ReadStatusTexts(statusTexts);
-  LineChecker checker(defaultDocuments, std::move(knownPaths), patterns, matcher);
+  LineChecker checker(defaultDocuments, std::move(knownPaths), patterns, compiled);
   if (deep) {
     deep->SetRules(rules.get());
     checker.SetDeepChecks(&*deep);
