@@ -24,11 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (c >= 'A' && c <= 'Z') std::abort();
   if (decoded.find("//") != std::string_view::npos) std::abort();
   if (tervane::NormaliseRequest(text) != decoded) std::abort();  // no state leaks between calls
-  // The form with backslashes dropped differs only where there was one.
-  static tervane::RequestNormaliser dropping(true);
-  const std::string_view dropped = dropping.Normalise(text);
-  if (dropped.size() > text.size()) std::abort();
-  if (!reused.SawBackslash() && dropped != tervane::NormaliseRequest(text)) std::abort();
+  // The loose reading differs only where there was a backslash or an encoded "+".
+  static tervane::RequestNormaliser loose(tervane::RequestNormaliser::Reading::kLoose);
+  const std::string_view looseForm = loose.Normalise(text);
+  if (looseForm.size() > text.size()) std::abort();
+  if (!reused.LooseReadingDiffers() && looseForm != tervane::NormaliseRequest(text)) std::abort();
 
   const size_t space = text.find(' ');
   const std::string_view method = text.substr(0, space);

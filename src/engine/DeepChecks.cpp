@@ -144,9 +144,9 @@ DeepChecks::DeepProgress DeepChecks::CheckUpToRules(std::string_view request, ui
     if (first != CaseFoldMatcher::kNone) return {{DeepVerdict::kPattern, first - 1}, {}, {}};
   }
   if (PlainStaticFile(decoded, normaliser.Alphabet()) || rules_.Size() == 0) return {};
-  if (!normaliser.SawBackslash()) return {{}, decoded, {}, normaliser.Alphabet()};
-  thread_local RequestNormaliser dropping(true);
-  return {{}, decoded, dropping.Normalise(request), normaliser.Alphabet()};
+  if (!normaliser.LooseReadingDiffers()) return {{}, decoded, {}, normaliser.Alphabet()};
+  thread_local RequestNormaliser loose(RequestNormaliser::Reading::kLoose);
+  return {{}, decoded, loose.Normalise(request), normaliser.Alphabet()};
 }
 
 DeepVerdict DeepChecks::CheckShape(std::string_view method, std::string_view request) const {

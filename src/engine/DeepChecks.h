@@ -71,9 +71,11 @@ class DeepChecks {
   // request the rules are still to see (empty when they need not: a plain
   // request for a static file, or no rules). The text is valid until the
   // thread's next call.
-  // A request with a backslash has a second form for the rules, with the
-  // backslashes dropped rather than made "/" (what a shell makes of
-  // "c\at /et\c/pa\sswd"): the first rule that matches either form counts.
+  // A request with a backslash or an escaped "+" has a second form for the
+  // rules, its loose reading (RequestNormaliser::Reading::kLoose): backslashes
+  // dropped rather than made "/" (what a shell makes of "c\at /et\c/pa\sswd"),
+  // and "%2B" read as a space like "+" ("1%27%2Bor%2B1=1"). The first rule
+  // that matches either form counts.
   struct DeepProgress {
     DeepVerdict verdict;
     std::string_view rulesToSee;

@@ -63,8 +63,10 @@ class Writer {
 
 // One round of percent-decoding from in into out; returns whether it
 // changed anything. A later round that decodes punctuation, and any "%u"
-// form, is an evasion: browsers encode once.
-bool PercentRound(std::string_view in, std::string& out, bool firstRound, bool& evasive) {
+// form, is an evasion: browsers encode once. An escaped "+" is written as a
+// space when encodedPlusIsSpace.
+bool PercentRound(std::string_view in, std::string& out, bool firstRound, bool encodedPlusIsSpace, bool& evasive,
+                  bool& sawEncodedPlus) {
   const bool plusIsSpace = firstRound;
   bool changed = false;
   Writer w(out, in.size());
@@ -74,8 +76,10 @@ bool PercentRound(std::string_view in, std::string& out, bool firstRound, bool& 
     if (c == '%') {
       const int h1 = i + 2 < n ? Hex(in[i + 1]) : -1, h2 = i + 2 < n ? Hex(in[i + 2]) : -1;
       if (h1 >= 0 && h2 >= 0) {
-        w.Put(static_cast<char>(h1 * 16 + h2));
-        if (!firstRound && !IsAlnumOrSpace(static_cast<unsigned char>(h1 * 16 + h2))) evasive = true;
+        const auto byte = static_cast<unsigned char>(h1 * 16 + h2);
+        if (byte == '+') sawEncodedPlus = true;
+        w.Put(byte == '+' && encodedPlusIsSpace ? ' ' : static_cast<char>(byte));
+        if (!firstRound && !IsAlnumOrSpace(byte)) evasive = true;
         i += 2;
         changed = true;
         continue;
@@ -343,6 +347,8 @@ bool Decodable(uint16_t survey) {
 
 std::string_view RequestNormaliser::Normalise(std::string_view request) {
   evasive_ = false;
+  sawEncodedPlus_ = false;
+  const bool loose = reading_ == Reading::kLoose;
   uint16_t survey = Survey(request);
   // Most requests hold nothing to decode: they only need the final pass, or
   // not even that.
@@ -352,7 +358,7 @@ std::string_view RequestNormaliser::Normalise(std::string_view request) {
     // a round that changes nothing, or that leaves nothing a further round
     // could decode.
     for (int round = 0; round < kDecodeRounds; ++round) {
-      bool changed = PercentRound(text, b_, round == 0, evasive_);
+      bool changed = PercentRound(text, b_, round == 0, loose, evasive_, sawEncodedPlus_);
       changed = CharacterRound(b_, c_, evasive_) || changed;
       if (!changed) break;
       a_.swap(c_);
@@ -368,7 +374,7 @@ std::string_view RequestNormaliser::Normalise(std::string_view request) {
                                          : TextAlphabet::kPlain;
     return text;
   }
-  FinalPass(text, b_, evasive_, dropBackslashes_);
+  FinalPass(text, b_, evasive_, loose);
   alphabet_ = AlphabetOf(b_);
   return b_;
 }

@@ -34,9 +34,16 @@ inline constexpr int kDecodeRounds = 3;
 // request.
 class RequestNormaliser {
  public:
-  // dropBackslashes: in step 3, "\" is dropped instead of becoming "/" (the
-  // form a shell sees of "w\ho\am\i").
-  explicit RequestNormaliser(bool dropBackslashes = false) : dropBackslashes_(dropBackslashes) {}
+  enum class Reading {
+    kServer,  // as above: what a server's decoder makes of the request
+    // Also what a shell or a lax decoder may make of it: "\" is dropped in
+    // step 3 (a shell reads "w\ho\am\i" as "whoami"), and a "+" that was
+    // encoded ("%2B", "%252B") is a space like a "+" written as such.
+    // Payload lists write "+" for a space, and a client that encodes the
+    // whole payload sends it as "%2B".
+    kLoose,
+  };
+  explicit RequestNormaliser(Reading reading = Reading::kServer) : reading_(reading) {}
   // The decoded form of request; valid until the next call on this object
   // and while request lives (a request with nothing to change is returned
   // as it is).
@@ -49,14 +56,19 @@ class RequestNormaliser {
   bool Evasive() const { return evasive_; }
   // Whether the last request held a backslash (as written or decoded).
   bool SawBackslash() const { return sawBackslash_; }
+  // Whether the last request held a "+" written as an escape ("%2B").
+  bool SawEncodedPlus() const { return sawEncodedPlus_; }
+  // Whether the loose reading of the last request may differ from this one.
+  bool LooseReadingDiffers() const { return sawBackslash_ || sawEncodedPlus_; }
   // AlphabetOf the last decoded form, found on the way.
   TextAlphabet Alphabet() const { return alphabet_; }
 
  private:
   std::string a_, b_, c_;
-  bool dropBackslashes_;
+  Reading reading_;
   bool evasive_ = false;
   bool sawBackslash_ = false;
+  bool sawEncodedPlus_ = false;
   TextAlphabet alphabet_ = TextAlphabet::kPlain;
 };
 

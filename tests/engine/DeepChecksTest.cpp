@@ -111,6 +111,10 @@ TEST(DeepChecks, OrderOfTheChecksOnTheDecodedRequest) {
       {"\"GET", "/run?c=;w\\ho\\am\\i", "Shell_Command"},
       {"\"GET", "/run?c=%3Bw%5Cho%5Cami", "Shell_Command"},
       {"\"GET", "/run?c=;w\\ho\\am\\i+/e\\tc/passwd", "Shell_Command"},
+      // So does an escaped "+", read as a space: a payload written with "+"
+      // for its spaces and then encoded whole.
+      {"\"GET", "/item?id=2%2BOR%2B7=8", "SQL_Boolean_Test"},
+      {"\"GET", "/item?id=2%2B7=9", "-"},
   };
   for (const Case& c : cases) {
     DeepVerdict v = deep.Check(c.method, c.request);

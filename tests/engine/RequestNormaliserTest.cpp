@@ -88,6 +88,28 @@ TEST(RequestNormaliser, TellsEvasionsFromOrdinaryEncoding) {
   }
 }
 
+// The loose reading: backslashes dropped, an escaped "+" read as a space;
+// it differs from the server's reading only where one of them was.
+TEST(RequestNormaliser, LooseReadingDropsBackslashesAndReadsEscapedPlusAsSpace) {
+  struct Case {
+    const char* request;
+    const char* loose;
+    bool differs;
+  } cases[] = {
+      {"/?c=w%5Cho%5Cam%5Ci", "/?c=whoami", true},
+      {"/?x=a%7C%7Cping%2B-c%2B10%2B127.0.0.1", "/?x=a||ping -c 10 127.0.0.1", true},
+      {"/?x=1%252527%252Bor%252B1=1", "/?x=1' or 1=1", true},  // escaped over three rounds
+      {"/?q=a+b&r=c%20d", "/?q=a b&r=c d", false},
+  };
+  RequestNormaliser server, loose(RequestNormaliser::Reading::kLoose);
+  for (const Case& c : cases) {
+    EXPECT_EQ(std::string(loose.Normalise(c.request)), c.loose) << c.request;
+    server.Normalise(c.request);
+    EXPECT_EQ(server.LooseReadingDiffers(), c.differs) << c.request;
+  }
+  EXPECT_EQ(NormaliseRequest("/?q=c%2B%2B"), "/?q=c++");  // the server's reading keeps it
+}
+
 TEST(RequestNormaliser, NeverLongerThanTheRequestAndStableAcrossCalls) {
   const std::string alphabet = "%25aCuU0fF/\\.+&#;x*!\xC0\xAF\xE0\x80\xEF\xBC";
   std::mt19937 random(11);
