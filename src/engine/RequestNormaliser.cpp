@@ -65,8 +65,8 @@ class Writer {
 // changed anything. A later round that decodes punctuation, and any "%u"
 // form, is an evasion: browsers encode once. An escaped "+" is written as a
 // space when encodedPlusIsSpace.
-bool PercentRound(std::string_view in, std::string& out, bool firstRound, bool encodedPlusIsSpace, bool& evasive,
-                  bool& sawEncodedPlus) {
+bool PercentRound(std::string_view in, std::string& out, bool firstRound, bool encodedPlusIsSpace,
+                  bool& evasive, bool& sawEncodedPlus) {
   const bool plusIsSpace = firstRound;
   bool changed = false;
   Writer w(out, in.size());
