@@ -54,11 +54,8 @@ class RequestNormaliser {
   // punctuation, "%u", overlong or fullwidth forms, HTML references other
   // than "&amp;", backslashes or SQL comments.
   bool Evasive() const { return evasive_; }
-  // Whether the last request held a backslash (as written or decoded).
-  bool SawBackslash() const { return sawBackslash_; }
-  // Whether the last request held a "+" written as an escape ("%2B").
-  bool SawEncodedPlus() const { return sawEncodedPlus_; }
-  // Whether the loose reading of the last request may differ from this one.
+  // Whether the loose reading of the last request may differ from this one:
+  // it held a backslash (as written or decoded) or an escaped "+".
   bool LooseReadingDiffers() const { return sawBackslash_ || sawEncodedPlus_; }
   // AlphabetOf the last decoded form, found on the way.
   TextAlphabet Alphabet() const { return alphabet_; }
