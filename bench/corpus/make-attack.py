@@ -1537,6 +1537,10 @@ for path in ["/shop/anadir_old.jsp", "/app/view.php.", "/Default.aspx.cs", "/sho
 for path in ["/wp-includes/fonts/iq.php", "/wp-includes/css/themes.php", "/wp-content/uploads/2023/11/cache.php",
              "/wp-content/about.php", "/wp-admin/images/admin.php", "/blog/wp-includes/Text/Diff/index.php"]:
     add("webshell", path)
+for path in ["/nmaplowercheck1700000000", "/SQLiteManager-1.2.4/main.php", "/plugins/system/plugin_googlemap2_proxy.php?url=",
+             "/fckeditor/editor/filemanager/connectors/php/upload.php?Type=Media", "/phpmyadmin4.8.5/index.php",
+             "/owa/auth/logon.aspx?url=https%3a%2f%2f1%2fecp%2f", "/config/getuser?index=0", "/@vite/env", "/v2/_catalog"]:
+    add("scanner", path)
 
 # dedupe, keep order
 seen = set()
