@@ -1541,6 +1541,10 @@ for path in ["/nmaplowercheck1700000000", "/SQLiteManager-1.2.4/main.php", "/plu
              "/fckeditor/editor/filemanager/connectors/php/upload.php?Type=Media", "/phpmyadmin4.8.5/index.php",
              "/owa/auth/logon.aspx?url=https%3a%2f%2f1%2fecp%2f", "/config/getuser?index=0", "/@vite/env", "/v2/_catalog"]:
     add("scanner", path)
+# Header injection through the Unicode line separators some stacks honour.
+for path in ["/redirect?to=%2F%E2%80%A8Set-Cookie:a=1", "/page?lang=en%E2%80%A9Location:%20http://203.0.113.9/",
+             "/page?x=1%C2%85Set-Cookie:%20sid=1", "/r?u=%u2028X-Forwarded-Host:%20203.0.113.9"]:
+    add("crlf", path)
 
 # dedupe, keep order
 seen = set()
