@@ -1545,6 +1545,10 @@ for path in ["/nmaplowercheck1700000000", "/SQLiteManager-1.2.4/main.php", "/plu
 for path in ["/redirect?to=%2F%E2%80%A8Set-Cookie:a=1", "/page?lang=en%E2%80%A9Location:%20http://203.0.113.9/",
              "/page?x=1%C2%85Set-Cookie:%20sid=1", "/r?u=%u2028X-Forwarded-Host:%20203.0.113.9"]:
     add("crlf", path)
+for path in ["/import?yaml=--- !ruby/object:Gem::Installer", "/load?data=cos%0Asystem%0A(S'id'%0AtR.",
+             "/api/parse?json=%7B%22@type%22:%22com.sun.rowset.JdbcRowSetImpl%22,%22autoCommit%22:true%7D"]:
+    add("deserialization", path)
+add("cmdi", "/render?tex=%5Cimmediate%5Cwrite18%7Bid%7D")
 
 # dedupe, keep order
 seen = set()
