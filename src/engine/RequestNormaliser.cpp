@@ -61,10 +61,15 @@ class Writer {
   char* at_;
 };
 
+// A control byte other than NUL, tab, CR and LF.
+bool IsRareControl(unsigned char c) { return c < 0x20 && c != 0 && c != '\t' && c != '\n' && c != '\r'; }
+
 // One round of percent-decoding from in into out; returns whether it
 // changed anything. A later round that decodes punctuation, and any "%u"
 // form, is an evasion: browsers encode once. An escaped "+" is written as a
-// space when encodedPlusIsSpace.
+// space when encodedPlusIsSpace. A later round leaves an escape of a rare
+// control byte as written: no attack needs one encoded twice, while a format
+// string encoded twice ("%2508x", "%2510$n") would lose its "%" to it.
 bool PercentRound(std::string_view in, std::string& out, bool firstRound, bool encodedPlusIsSpace,
                   bool& evasive, bool& sawEncodedPlus) {
   const bool plusIsSpace = firstRound;
@@ -77,6 +82,10 @@ bool PercentRound(std::string_view in, std::string& out, bool firstRound, bool e
       const int h1 = i + 2 < n ? Hex(in[i + 1]) : -1, h2 = i + 2 < n ? Hex(in[i + 2]) : -1;
       if (h1 >= 0 && h2 >= 0) {
         const auto byte = static_cast<unsigned char>(h1 * 16 + h2);
+        if (!firstRound && IsRareControl(byte)) {
+          w.Put('%');
+          continue;
+        }
         if (byte == '+') sawEncodedPlus = true;
         w.Put(byte == '+' && encodedPlusIsSpace ? ' ' : static_cast<char>(byte));
         if (!firstRound && !IsAlnumOrSpace(byte)) evasive = true;

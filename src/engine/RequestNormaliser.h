@@ -21,8 +21,10 @@ inline constexpr int kDecodeRounds = 3;
 //     ASCII character (two, three and four bytes; also the lax C0/C1 forms
 //     some servers took) into that character, and HTML character references
 //     of ASCII ("&#60;", "&#x3c;", "&lt;" ...) into the character. "+" becomes
-//     a space in the first round only (later ones came from "%2B"). Decoding
-//     stops at the first round that changes nothing.
+//     a space in the first round only (later ones came from "%2B"). A later
+//     round leaves the escape of a control byte other than NUL, tab, CR and
+//     LF as written ("%2508x" reads "%08x"). Decoding stops at the first
+//     round that changes nothing.
 //  2. SQL comments "/*...*/" become one space; "/*!NNNNN" (a versioned
 //     comment, whose content runs) becomes a space and its "*/" another.
 //  3. "\" becomes "/"; then "/./" becomes "/" and a run of "/" one "/" (also

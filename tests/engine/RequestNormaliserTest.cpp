@@ -55,6 +55,11 @@ TEST(RequestNormaliser, DecodesWhatAttackersEncode) {
       // a no-break space is a space; the A0 of another UTF-8 character is not
       {"/s?id=1%A0OR%C2%A01=1%u00a0", "/s?id=1 or 1=1 "},
       {"/s?q=voil%C3%A0", "/s?q=voil\xC3\xA0"},
+      // a rare control byte is not decoded from a second escape: format
+      // strings keep their "%"; NUL, tab and line ends still are
+      {"/s?q=%2508x.%2508x.%2510$n", "/s?q=%08x.%08x.%10$n"},
+      {"/s?q=%08x", "/s?q=\x08x"},
+      {"/s?q=a%2500b%250d%250aX:%2509", "/s?q=a\0b\r\nx:\t"s},
   };
   RequestNormaliser normaliser;
   for (const Case& c : cases) {
