@@ -64,14 +64,21 @@ class Writer {
 // A control byte other than NUL, tab, CR and LF.
 bool IsRareControl(unsigned char c) { return c < 0x20 && c != 0 && c != '\t' && c != '\n' && c != '\r'; }
 
+// What the rounds of one request met on the way.
+struct RoundNotes {
+  bool evasive = false;
+  bool sawEncodedPlus = false;
+  bool keptControlEscape = false;  // a later round left a control byte's escape as written
+};
+
 // One round of percent-decoding from in into out; returns whether it
 // changed anything. A later round that decodes punctuation, and any "%u"
-// form, is an evasion: browsers encode once. An escaped "+" is written as a
-// space when encodedPlusIsSpace. A later round leaves an escape of a rare
-// control byte as written: no attack needs one encoded twice, while a format
-// string encoded twice ("%2508x", "%2510$n") would lose its "%" to it.
-bool PercentRound(std::string_view in, std::string& out, bool firstRound, bool encodedPlusIsSpace,
-                  bool& evasive, bool& sawEncodedPlus) {
+// form, is an evasion: browsers encode once. A later round leaves an escape
+// of a rare control byte as written: a format string encoded twice
+// ("%2508x", "%2510$n") would lose its "%" to it. The loose reading decodes
+// that escape all the same (a vertical tab encoded twice, "%250b", is white
+// space to a database), and writes an escaped "+" as a space.
+bool PercentRound(std::string_view in, std::string& out, bool firstRound, bool loose, RoundNotes& notes) {
   const bool plusIsSpace = firstRound;
   bool changed = false;
   Writer w(out, in.size());
@@ -82,13 +89,14 @@ bool PercentRound(std::string_view in, std::string& out, bool firstRound, bool e
       const int h1 = i + 2 < n ? Hex(in[i + 1]) : -1, h2 = i + 2 < n ? Hex(in[i + 2]) : -1;
       if (h1 >= 0 && h2 >= 0) {
         const auto byte = static_cast<unsigned char>(h1 * 16 + h2);
-        if (!firstRound && IsRareControl(byte)) {
+        if (!firstRound && IsRareControl(byte) && !loose) {
+          notes.keptControlEscape = true;
           w.Put('%');
           continue;
         }
-        if (byte == '+') sawEncodedPlus = true;
-        w.Put(byte == '+' && encodedPlusIsSpace ? ' ' : static_cast<char>(byte));
-        if (!firstRound && !IsAlnumOrSpace(byte)) evasive = true;
+        if (byte == '+') notes.sawEncodedPlus = true;
+        w.Put(byte == '+' && loose ? ' ' : static_cast<char>(byte));
+        if (!firstRound && !IsAlnumOrSpace(byte)) notes.evasive = true;
         i += 2;
         changed = true;
         continue;
@@ -103,7 +111,7 @@ bool PercentRound(std::string_view in, std::string& out, bool firstRound, bool e
         }
         if (ok) {
           w.At() = PutCodePoint(cp, w.At());
-          evasive = true;
+          notes.evasive = true;
           i += 5;
           changed = true;
           continue;
@@ -234,9 +242,16 @@ bool CharacterRound(std::string_view in, std::string& out, bool& evasive) {
   return changed;
 }
 
+bool IsWordByte(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
 // Comments, separators and letter case, from in into out. Comments and
-// backslashes are evasions.
-void FinalPass(std::string_view in, std::string& out, bool& evasive, bool dropBackslashes) {
+// backslashes are evasions. The loose reading drops backslashes, and joins
+// the two halves of a word that a comment splits ("un/**/ion" reads "union",
+// as a filter that strips comments passes it on); splitWord tells whether
+// there was such a comment.
+void FinalPass(std::string_view in, std::string& out, bool& evasive, bool loose, bool& splitWord) {
   Writer w(out, in.size());
   const size_t n = in.size();
   bool inVersioned = false;
@@ -257,7 +272,9 @@ void FinalPass(std::string_view in, std::string& out, bool& evasive, bool dropBa
       }
       size_t close = in.find("*/", i + 2);
       if (close != std::string_view::npos) {
-        w.Put(' ');
+        const bool joins = i > 0 && IsWordByte(in[i - 1]) && close + 2 < n && IsWordByte(in[close + 2]);
+        splitWord = splitWord || joins;
+        if (!(loose && joins)) w.Put(' ');
         evasive = true;
         i = close + 1;
         continue;
@@ -271,7 +288,7 @@ void FinalPass(std::string_view in, std::string& out, bool& evasive, bool dropBa
     }
     if (c == '\\') {
       evasive = true;
-      if (dropBackslashes) continue;
+      if (loose) continue;
       c = '/';
     }
     if (c == '/') {
@@ -355,8 +372,7 @@ bool Decodable(uint16_t survey) {
 }  // namespace
 
 std::string_view RequestNormaliser::Normalise(std::string_view request) {
-  evasive_ = false;
-  sawEncodedPlus_ = false;
+  RoundNotes notes;
   const bool loose = reading_ == Reading::kLoose;
   uint16_t survey = Survey(request);
   // Most requests hold nothing to decode: they only need the final pass, or
@@ -367,8 +383,8 @@ std::string_view RequestNormaliser::Normalise(std::string_view request) {
     // a round that changes nothing, or that leaves nothing a further round
     // could decode.
     for (int round = 0; round < kDecodeRounds; ++round) {
-      bool changed = PercentRound(text, b_, round == 0, loose, evasive_, sawEncodedPlus_);
-      changed = CharacterRound(b_, c_, evasive_) || changed;
+      bool changed = PercentRound(text, b_, round == 0, loose, notes);
+      changed = CharacterRound(b_, c_, notes.evasive) || changed;
       if (!changed) break;
       a_.swap(c_);
       text = a_;
@@ -376,14 +392,17 @@ std::string_view RequestNormaliser::Normalise(std::string_view request) {
       if (!Decodable(survey)) break;
     }
   }
-  sawBackslash_ = (survey & kBackslash) != 0;
+  evasive_ = notes.evasive;
+  looseDiffers_ = (survey & kBackslash) || notes.sawEncodedPlus || notes.keptControlEscape;
   if (!(survey & kNotFinal)) {
     alphabet_ = (survey & kOtherByte)    ? TextAlphabet::kAny
                 : (survey & kCommonByte) ? TextAlphabet::kCommon
                                          : TextAlphabet::kPlain;
     return text;
   }
-  FinalPass(text, b_, evasive_, loose);
+  bool splitWord = false;
+  FinalPass(text, b_, evasive_, loose, splitWord);
+  looseDiffers_ = looseDiffers_ || splitWord;
   alphabet_ = AlphabetOf(b_);
   return b_;
 }

@@ -38,11 +38,14 @@ class RequestNormaliser {
  public:
   enum class Reading {
     kServer,  // as above: what a server's decoder makes of the request
-    // Also what a shell or a lax decoder may make of it: "\" is dropped in
-    // step 3 (a shell reads "w\ho\am\i" as "whoami"), and a "+" that was
-    // encoded ("%2B", "%252B") is a space like a "+" written as such.
-    // Payload lists write "+" for a space, and a client that encodes the
-    // whole payload sends it as "%2B".
+    // Also what a shell, a lax decoder or a filter may make of it: "\" is
+    // dropped in step 3 (a shell reads "w\ho\am\i" as "whoami"); a "+"
+    // that was encoded ("%2B", "%252B") is a space like a "+" written as
+    // such (payload lists write "+" for a space, and a client that encodes
+    // the whole payload sends it as "%2B"); a later round decodes the escape
+    // of a control byte too ("%250b", a vertical tab, is white space to a
+    // database); and a comment between two word characters is dropped
+    // ("un/**/ion" reads "union", as a filter that strips comments passes it).
     kLoose,
   };
   explicit RequestNormaliser(Reading reading = Reading::kServer) : reading_(reading) {}
@@ -57,8 +60,10 @@ class RequestNormaliser {
   // than "&amp;", backslashes or SQL comments.
   bool Evasive() const { return evasive_; }
   // Whether the loose reading of the last request may differ from this one:
-  // it held a backslash (as written or decoded) or an escaped "+".
-  bool LooseReadingDiffers() const { return sawBackslash_ || sawEncodedPlus_; }
+  // it held a backslash (as written or decoded), an escaped "+", the escape
+  // of a control byte that a later round left as written, or a comment
+  // inside a word.
+  bool LooseReadingDiffers() const { return looseDiffers_; }
   // AlphabetOf the last decoded form, found on the way.
   TextAlphabet Alphabet() const { return alphabet_; }
 
@@ -66,8 +71,7 @@ class RequestNormaliser {
   std::string a_, b_, c_;
   Reading reading_;
   bool evasive_ = false;
-  bool sawBackslash_ = false;
-  bool sawEncodedPlus_ = false;
+  bool looseDiffers_ = false;
   TextAlphabet alphabet_ = TextAlphabet::kPlain;
 };
 

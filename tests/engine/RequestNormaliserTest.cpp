@@ -93,9 +93,10 @@ TEST(RequestNormaliser, TellsEvasionsFromOrdinaryEncoding) {
   }
 }
 
-// The loose reading: backslashes dropped, an escaped "+" read as a space;
-// it differs from the server's reading only where one of them was.
-TEST(RequestNormaliser, LooseReadingDropsBackslashesAndReadsEscapedPlusAsSpace) {
+// The loose reading: backslashes dropped, an escaped "+" read as a space, a
+// control byte's escape decoded in every round, a comment inside a word
+// dropped; it differs from the server's reading only where one of them was.
+TEST(RequestNormaliser, LooseReadingUndoesWhatShellsAndFiltersUndo) {
   struct Case {
     const char* request;
     const char* loose;
@@ -105,6 +106,11 @@ TEST(RequestNormaliser, LooseReadingDropsBackslashesAndReadsEscapedPlusAsSpace) 
       {"/?x=a%7C%7Cping%2B-c%2B10%2B127.0.0.1", "/?x=a||ping -c 10 127.0.0.1", true},
       {"/?x=1%252527%252Bor%252B1=1", "/?x=1' or 1=1", true},  // escaped over three rounds
       {"/?q=a+b&r=c%20d", "/?q=a b&r=c d", false},
+      {"/?id=%250bor%250c1=1", "/?id=\vor\f1=1", true},
+      {"/?id=1%0bor", "/?id=1\vor", false},  // the first round decodes it in both readings
+      {"/?id=' uni/**/on sel/*x*/ect 1", "/?id=' union select 1", true},
+      {"/?id=1/**/or/**/1=1", "/?id=1or1=1", true},  // the server's reading has the spaces
+      {"/?id=1/**/ or", "/?id=1  or", false},
   };
   RequestNormaliser server, loose(RequestNormaliser::Reading::kLoose);
   for (const Case& c : cases) {
