@@ -151,12 +151,20 @@ class Specialiser {
         const int only = ReadClass();
         if (only == kNoByte) return {false, {}};
         if (only >= 0) return {true, Literal(only)};
+        // A negated class leaves out the line end, which no text of a
+        // narrow alphabet holds: texts are joined by line ends, and a run
+        // of "[^&/]*" that may cross them keeps the library's automaton
+        // busy from one text into the next.
+        if (re_[start + 1] == '^') return {true, "[^\\n" + std::string(re_.substr(start + 2, pos_ - start - 2))};
         return asWritten(true);
       }
       case '\\': {
         const bool possible = ReadEscape(false);
         // "\s" on texts whose only white space is the space
         if (possible && re_[start + 1] == 's' && !InAlphabet('\t')) return {true, "\\x20"};
+        // Without the line end, as for a negated class
+        if (possible && re_[start + 1] == 'W') return {true, "[^\\w\\n]"};
+        if (possible && re_[start + 1] == 'D') return {true, "[^\\d\\n]"};
         return asWritten(possible);
       }
       case '.':
@@ -217,48 +225,37 @@ class Specialiser {
   // when it matches more (a negated class counts as several).
   static constexpr int kSeveral = -1, kNoByte = -2;
   int ReadClass() {
-    if (!AtEnd() && re_[pos_] == '^') {
-      ++pos_;
-      SkipClass();
-      return kSeveral;
-    }
+    const bool negated = !AtEnd() && re_[pos_] == '^';
+    if (negated) ++pos_;
     std::bitset<256> members;
     bool first = true;
     while (ok_ && !AtEnd() && (re_[pos_] != ']' || first)) {
       first = false;
-      unsigned char low;
-      if (re_[pos_] == '\\') {
-        if (pos_ + 1 >= re_.size()) return Fail();
-        const char e = re_[pos_ + 1];
-        if (e == 'x') {
-          if (pos_ + 3 >= re_.size() || HexValue(re_[pos_ + 2]) < 0 || HexValue(re_[pos_ + 3]) < 0)
-            return Fail();
-          low = static_cast<unsigned char>(HexValue(re_[pos_ + 2]) * 16 + HexValue(re_[pos_ + 3]));
-          pos_ += 4;
-        } else if (std::isalnum(static_cast<unsigned char>(e))) {
-          std::bitset<256> set;
-          if (!ClassEscape(e, set)) return Fail();
-          members |= set;
-          pos_ += 2;
-          continue;
-        } else {
-          low = static_cast<unsigned char>(e);
-          pos_ += 2;
-        }
-      } else {
-        low = static_cast<unsigned char>(re_[pos_++]);
+      if (re_[pos_] == '\\' && pos_ + 1 < re_.size() && re_[pos_ + 1] != 'x' &&
+          std::isalnum(static_cast<unsigned char>(re_[pos_ + 1]))) {
+        std::bitset<256> set;
+        if (!ClassEscape(re_[pos_ + 1], set)) return Fail();
+        members |= set;
+        pos_ += 2;
+        continue;
       }
+      unsigned char low;
+      if (!ReadClassByte(low)) return Fail();
       unsigned char high = low;
       if (pos_ + 1 < re_.size() && re_[pos_] == '-' && re_[pos_ + 1] != ']') {
         ++pos_;
-        if (re_[pos_] == '\\') return Fail();
-        high = static_cast<unsigned char>(re_[pos_++]);
-        if (high < low) return Fail();
+        if (!ReadClassByte(high) || high < low) return Fail();
       }
       for (unsigned v = low; v <= high; ++v) members.set(v);
     }
     if (AtEnd()) return Fail();
-    ++pos_;                   // "]"
+    ++pos_;  // "]"
+    if (negated) {
+      // Either case of a letter is in a class that matches without regard to case.
+      for (int c = 'a'; c <= 'z'; ++c)
+        if (members[c] || members[c - 32]) members.set(c).set(c - 32);
+      members.flip();
+    }
     std::bitset<256> inside;  // letters folded to lower case
     for (unsigned v = 0; v < 256; ++v)
       if (members[v] && InAlphabet(static_cast<unsigned char>(v)))
@@ -268,6 +265,28 @@ class Specialiser {
     for (unsigned v = 0; v < 256; ++v)
       if (inside[v]) return static_cast<int>(v);
     return kSeveral;
+  }
+
+  // One byte of a class, as written, as "\xHH" or as an escaped
+  // punctuation byte ("\]"); false for anything else.
+  bool ReadClassByte(unsigned char& byte) {
+    if (AtEnd()) return false;
+    if (re_[pos_] != '\\') {
+      byte = static_cast<unsigned char>(re_[pos_++]);
+      return true;
+    }
+    if (pos_ + 1 >= re_.size()) return false;
+    const char e = re_[pos_ + 1];
+    if (e == 'x') {
+      if (pos_ + 3 >= re_.size() || HexValue(re_[pos_ + 2]) < 0 || HexValue(re_[pos_ + 3]) < 0) return false;
+      byte = static_cast<unsigned char>(HexValue(re_[pos_ + 2]) * 16 + HexValue(re_[pos_ + 3]));
+      pos_ += 4;
+      return true;
+    }
+    if (std::isalnum(static_cast<unsigned char>(e))) return false;
+    byte = static_cast<unsigned char>(e);
+    pos_ += 2;
+    return true;
   }
 
   // The bytes of a class escape ("\\d", "\\w", "\\s", their negations and
@@ -307,27 +326,13 @@ class Specialiser {
   static std::string Literal(int byte) {
     if (std::isalnum(byte)) return std::string(1, static_cast<char>(byte));
     char text[8];
-    std::snprintf(text, sizeof text, "\\x%02x", byte);
+    std::snprintf(text, sizeof text, "\\x%02x", static_cast<unsigned>(byte & 0xFF));
     return text;
   }
 
   int Fail() {
     ok_ = false;
     return kSeveral;
-  }
-
-  void SkipClass() {
-    bool first = true;
-    while (!AtEnd() && (re_[pos_] != ']' || first)) {
-      first = false;
-      if (re_[pos_] == '\\') ++pos_;
-      ++pos_;
-    }
-    if (AtEnd()) {
-      ok_ = false;
-      return;
-    }
-    ++pos_;
   }
 
   bool InAlphabet(unsigned char c) const { return tervane::InAlphabet(c, alphabet_); }

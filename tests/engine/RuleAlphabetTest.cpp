@@ -49,6 +49,9 @@ TEST(RuleAlphabet, WhichExpressionsNeedANonPlainByte) {
       {"<script", true},
       {"[<>]", true},
       {"[!-/]", false},  // a range that holds "-", "." and "/"
+      {"=[\\x80-\\xff]?['\"]", true},  // ranges written with escapes at both ends
+      {"[\\x2d-\\x2f]", false},
+      {"[\\!-\\\"]x", true},
       {"~$", true},
       {"\\$\\{", true},
   };
@@ -93,7 +96,7 @@ TEST(RuleAlphabet, ExpressionsForAnAlphabet) {
       {"&\\s*(id|ls)(\\s+[^\\s=&]|\\s*[;|`]|\\s*$)", kPlain, "&(id|ls)($)"},
       // the space is the only white space, and "|" the only byte of "[;|`]", in the common alphabet
       {"&\\s*(id|ls)(\\s+[^\\s=&]|\\s*[;|`]|\\s*$)", kCommon,
-       "&\\x20*(id|ls)(\\x20+[^\\s=&]|\\x20*\\x7c|\\x20*$)"},
+       "&\\x20*(id|ls)(\\x20+[^\\n\\s=&]|\\x20*\\x7c|\\x20*$)"},
       {"(?:;|&&)\\s*cat\\b", kPlain, "(?:&&)cat\\b"},
       {"a\\({0,2}b[\\r\\n]?", kPlain, "ab"},
       {"union\\s+select", kPlain, std::nullopt},
@@ -102,7 +105,12 @@ TEST(RuleAlphabet, ExpressionsForAnAlphabet) {
       {"[a-cA]x", kPlain, "[a-cA]x"},
       {"[Aa]x", kPlain, "ax"},
       {"(\\(|;)x", kCommon, std::nullopt},
-      {"x[^a]*\\x2f\\x00?", kPlain, "x[^a]*\\x2f"},
+      // negated classes and escapes never match the line end that joins texts
+      {"x[^a]*\\x2f\\x00?", kPlain, "x[^\\na]*\\x2f"},
+      {"\\Wx\\D", kPlain, "[^\\w\\n]x[^\\d\\n]"},
+      {"[^a-z0-9_/.?=&,:-]x", kPlain, std::nullopt},  // no plain byte is left
+      {"[^A-Z0-9/.?=&,:-]x", kPlain, "\\x5fx"},  // only "_" is left
+      {"[^a-z0-9/.?=&,:_-]x", kCommon, "[^\\na-z0-9/.?=&,:_-]x"},
       {"\\bor\\b\\s*\\d", kPlain, "\\bor\\b\\d"},
       {"(?i)'", kPlain, "(?i)'"},  // not read: kept as it is
       {"a{", kPlain, "a{"},
