@@ -61,15 +61,29 @@ void CheckBlock(std::string_view bytes, const LineChecker& checker, const FieldM
   thread_local LineChecker::Batch batch;
   thread_local std::vector<LineChecker::Fired> fired;
   batch.Clear();
-  LineSplitter splitter(bytes);
-  std::string_view line;
-  while (splitter.Next(line)) {
+  // Each line is looked at a few lines before it is checked (LookAhead), so
+  // that the memo's entries of the lines in between arrive meanwhile.
+  constexpr uint32_t kAhead = 8;
+  struct Pending {
+    std::string_view line;
+    LineChecker::Ahead ahead;
+  } pending[kAhead];
+  auto check = [&](const Pending& p) {
     // A W3C directive line ("#Fields: ...") is no request: the deep checks,
     // which judge a request's shape, leave it alone.
-    const Verdict verdict = checker.CheckLine(line, map, line[0] != '#', batch, block.lineCount);
-    if (verdict.Fires()) block.alerts.push_back({block.lineCount, line, verdict, nullptr});
+    const Verdict verdict = checker.CheckLine(p.line, p.ahead, map, p.line[0] != '#', batch, block.lineCount);
+    if (verdict.Fires()) block.alerts.push_back({block.lineCount, p.line, verdict, nullptr});
     ++block.lineCount;
+  };
+  LineSplitter splitter(bytes);
+  std::string_view line;
+  uint32_t seen = 0;
+  while (splitter.Next(line)) {
+    if (seen >= kAhead) check(pending[seen % kAhead]);
+    pending[seen % kAhead] = {line, checker.LookAhead(line, map)};
+    ++seen;
   }
+  for (uint32_t i = seen > kAhead ? seen - kAhead : 0; i < seen; ++i) check(pending[i % kAhead]);
   checker.FinishBatch(batch, map, fired);
   if (fired.empty()) return;
   for (const LineChecker::Fired& f : fired) block.alerts.push_back({f.lineIndex, f.line, f.verdict, nullptr});

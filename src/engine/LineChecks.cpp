@@ -136,7 +136,7 @@ std::atomic<uint64_t> nextSerial{1};
 // The verdicts of recent requests, one table per thread. A log asks about
 // the same requests again and again (its pages and assets, a scanner's
 // probes), and a repeated request then costs a hash and a compare instead
-// of the checks. Direct-mapped; a request longer than an entry holds is not
+// of the checks. A request longer than an entry holds is not
 // kept. Entries name the checker (and whether the deep checks ran) they
 // were found by, so that a new scan never reads an old scan's answers.
 class VerdictMemo {
@@ -145,8 +145,8 @@ class VerdictMemo {
   // Two entries per set, the one used less lately giving way: as many
   // requests are found again as in a table of one entry per set twice the
   // size.
-  static constexpr size_t kSets = 4096;
-  static constexpr size_t kWays = 2;        // 1 MiB in all
+  static constexpr size_t kSets = 16384;
+  static constexpr size_t kWays = 2;        // 4 MiB in all
   static constexpr size_t kTextBytes = 88;  // an entry fills two cache lines
 
   const StageAnswer* Find(uint64_t owner, uint64_t hash, std::string_view request) {
@@ -165,6 +165,13 @@ class VerdictMemo {
       return &e.answer;
     }
     return nullptr;
+  }
+  // Brings what Find will read for hash into the cache ahead of time.
+  void PrefetchForFind(uint64_t hash) const {
+    const size_t set = hash & (kSets - 1);
+    __builtin_prefetch(&tags_[set * kWays]);
+    const char* entries = reinterpret_cast<const char*>(&entries_[set * kWays]);
+    for (size_t line = 0; line < kWays * sizeof(Entry); line += 64) __builtin_prefetch(entries + line);
   }
   // Brings the entry Keep will write for hash into the cache ahead of time:
   // the table is far larger than the first-level cache, and a block's writes
@@ -291,12 +298,25 @@ Verdict LineChecker::BothStages(std::string_view request, Method method, bool de
   return WithShape(answer, deep_, request, method);
 }
 
+LineChecker::Ahead LineChecker::LookAhead(std::string_view line, const FieldMap& map) const {
+  const std::string_view request = LineField(line, map.request);
+  const uint64_t hash = PathSet::Hash(request);
+  Memo().PrefetchForFind(hash);
+  return {request, hash};
+}
+
 Verdict LineChecker::CheckLine(std::string_view line, const FieldMap& map, bool deep, Batch& batch,
                                uint32_t lineIndex) const {
   const std::string_view request = LineField(line, map.request);
+  return CheckLine(line, Ahead{request, PathSet::Hash(request)}, map, deep, batch, lineIndex);
+}
+
+Verdict LineChecker::CheckLine(std::string_view line, const Ahead& ahead, const FieldMap& map, bool deep,
+                               Batch& batch, uint32_t lineIndex) const {
+  const std::string_view request = ahead.request;
   deep = deep && deep_;
   const uint64_t owner = MemoOwner(deep);
-  const uint64_t hash = PathSet::Hash(request);
+  const uint64_t hash = ahead.hash;
   if (const StageAnswer* kept = Memo().Find(owner, hash, request))
     return WithShape(*kept, deep_, request, [&] { return MethodField(line, map, request); });
   batch.waiting_.push_back({lineIndex, line, request, owner, hash, deep, {}, {}});

@@ -129,6 +129,16 @@ class LineChecker {
   // The lines must stay in place until FinishBatch.
   Verdict CheckLine(std::string_view line, const FieldMap& map, bool deep, Batch& batch,
                     uint32_t lineIndex) const;
+  // A line's request and its hash, taken a few lines ahead of its check:
+  // LookAhead also starts fetching the memo's entry for it, which is then in
+  // the cache when CheckLine asks for it.
+  struct Ahead {
+    std::string_view request;
+    uint64_t hash;
+  };
+  Ahead LookAhead(std::string_view line, const FieldMap& map) const;
+  Verdict CheckLine(std::string_view line, const Ahead& ahead, const FieldMap& map, bool deep, Batch& batch,
+                    uint32_t lineIndex) const;
   struct Fired {
     uint32_t lineIndex;
     std::string_view line;
