@@ -1552,6 +1552,13 @@ add("cmdi", "/render?tex=%5Cimmediate%5Cwrite18%7Bid%7D")
 # Format strings encoded twice, whose widths look like escapes of control bytes.
 add("format-string", "/cgi-bin/view?name=%2508x.%2508x.%2508x.%2508x")
 add("format-string", "/search?q=%2510%24n%2510%24n")
+# A vertical tab encoded twice as white space, a keyword split by a comment
+# that a filter strips, routine names only a database knows, quoted commands.
+for path in ["/item.php?id=1%250bor%250b1=1", "/list?id=-1%27%20uni/**/on%20sel/**/ect%201,2%23",
+             "/report?date=bfilename", "/report?tz=tz_offset", "/admin/run?q=exec%20xp"]:
+    add("sqli", path)
+for path in ["/tools/lookup?host=%27id%27", "/tools/lookup?host=%20%27sleep%2050%27"]:
+    add("cmdi", path)
 
 # dedupe, keep order
 seen = set()
