@@ -50,8 +50,7 @@ void PathSet::Grow() {
   filterMask_ = slots_.size() * 8 - 1;
   for (const Slot& s : old) {
     if (!s.tag) continue;
-    const Entry& e = entries_[s.entry];
-    uint64_t h = Hash(std::string_view(arena_.data() + e.offset, e.size));
+    const uint64_t h = entries_[s.entry].hash;
     FilterAdd(h);
     size_t i = h & mask_;
     while (slots_[i].tag) i = (i + 1) & mask_;
@@ -60,14 +59,14 @@ void PathSet::Grow() {
 }
 
 void PathSet::Insert(std::string_view text) {
-  if (Contains(text)) return;
+  const uint64_t h = Hash(text);
+  if (Contains(text, h)) return;
   if ((count_ + 1) * 2 > slots_.size()) Grow();  // at most half full: short probes
-  uint64_t h = Hash(text);
   FilterAdd(h);
   size_t i = h & mask_;
   while (slots_[i].tag) i = (i + 1) & mask_;
   slots_[i] = Slot{Tag(h), static_cast<uint32_t>(entries_.size())};
-  entries_.push_back(Entry{arena_.size(), static_cast<uint32_t>(text.size())});
+  entries_.push_back(Entry{arena_.size(), h, static_cast<uint32_t>(text.size())});
   arena_.append(text);
   ++count_;
 }

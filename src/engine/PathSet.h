@@ -40,6 +40,7 @@ class PathSet {
   };
   struct Entry {
     uint64_t offset;
+    uint64_t hash;  // kept, so that growing the table hashes nothing again
     uint32_t size;
   };
   static uint32_t Tag(uint64_t hash) { return static_cast<uint32_t>(hash >> 32) | 1u; }

@@ -183,9 +183,12 @@ ScanOutcome ScanSession::Run(const ScanRequest& request) {
       return ExpressionRules(ParseExpressionRules(ruleLines), ExpressionCacheDir());
     });
   }
+  // So does the pattern automaton, beside the known paths' loading.
+  std::future<std::shared_ptr<const CompiledPatterns>> compiling =
+      std::async(std::launch::async, [&patterns] { return CompilePatterns(patterns); });
   PathSet knownPaths;
   if (request.knownPaths) store_.LoadKnownPaths(knownPaths);
-  const std::shared_ptr<const CompiledPatterns> compiled = CompilePatterns(patterns);
+  const std::shared_ptr<const CompiledPatterns> compiled = compiling.get();
   std::optional<DeepChecks> deep;
   if (request.deepChecks) deep.emplace(knownPaths, patterns, ExpressionRules(), compiled);
   alerts_.Clear();
