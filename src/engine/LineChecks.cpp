@@ -331,10 +331,7 @@ void LineChecker::FinishBatch(Batch& batch, const FieldMap& map, std::vector<Fir
   // The pattern pass of every waiting request at once, then the checks up
   // to the expression rules, then the rules on all that are left at once.
   VerdictMemo& memo = Memo();
-  for (const Batch::Waiting& w : batch.waiting_) {
-    known_.Prefetch(w.hash);
-    memo.PrefetchForKeep(w.hash);
-  }
+  for (const Batch::Waiting& w : batch.waiting_) known_.Prefetch(w.hash);
   batch.firsts_.resize(count);
   patterns_->matcher.FindMinimumOfMany(batch.requests_.data(), count, batch.firsts_.data());
   bool rulesWait = false;
@@ -359,7 +356,13 @@ void LineChecker::FinishBatch(Batch& batch, const FieldMap& map, std::vector<Fir
     if (w.ticketCount == 0) w.answer = AfterRules(w.rule);
   }
   if (rulesWait) deep_->Rules().MatchBatch(batch.rules_);
-  for (Batch::Waiting& w : batch.waiting_) {
+  // The memo's entries are fetched a few requests ahead of their writing:
+  // fetched all at once, most would be gone again before they are written.
+  constexpr size_t kKeepAhead = 8;
+  for (size_t i = 0; i < std::min(count, kKeepAhead); ++i) memo.PrefetchForKeep(batch.waiting_[i].hash);
+  for (size_t i = 0; i < count; ++i) {
+    if (i + kKeepAhead < count) memo.PrefetchForKeep(batch.waiting_[i + kKeepAhead].hash);
+    Batch::Waiting& w = batch.waiting_[i];
     if (w.ticketCount) {
       for (uint8_t t = 0; t < w.ticketCount; ++t) w.rule = std::min(w.rule, batch.rules_.Found(w.tickets[t]));
       w.answer = AfterRules(w.rule);
