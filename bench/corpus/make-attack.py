@@ -1559,6 +1559,11 @@ for path in ["/item.php?id=1%250bor%250b1=1", "/list?id=-1%27%20uni/**/on%20sel/
     add("sqli", path)
 for path in ["/tools/lookup?host=%27id%27", "/tools/lookup?host=%20%27sleep%2050%27"]:
     add("cmdi", path)
+# Cluster and container APIs asked of a web server, and Exchange's autodiscover
+# with a mailbox address smuggled into its query.
+for path in ["/api/v1/namespaces/kube-system/secrets", "/api/v1/pods", "/v1.41/containers/create",
+             "/metrics/cadvisor", "/autodiscover/autodiscover.xml?@example.com/mapi/nspi/?&Email=autodiscover/x"]:
+    add("scanner", path)
 
 # dedupe, keep order
 seen = set()
