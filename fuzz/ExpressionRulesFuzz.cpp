@@ -1,12 +1,14 @@
 // Loads random rule lists: a bad line or expression must end in an Error
 // that names it, never in a crash; a rule set that compiles must answer
-// Match() on any text.
+// Match() on any text, and on a text of a narrow alphabet (matched with the
+// rules rewritten for that alphabet) as every rule would.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "engine/ExpressionRules.h"
+#include "engine/RuleAlphabet.h"
 #include "engine/Text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -20,6 +22,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint32_t hit = rules.Match(text);
     if (hit != tervane::ExpressionRules::kNone && hit >= rules.Size()) __builtin_trap();
     (void)rules.Match("/index.php?id=1%27%20or%201=1--");
+    std::string plain, common;
+    for (char c : text) {
+      const tervane::TextAlphabet of = tervane::AlphabetOfByte(static_cast<unsigned char>(c));
+      if (of == tervane::TextAlphabet::kPlain) plain += c;
+      if (of != tervane::TextAlphabet::kAny) common += c;
+    }
+    for (const std::string& narrow : {plain, common})
+      if (rules.Match(narrow) != rules.MatchEveryRule(narrow)) __builtin_trap();
   } catch (const tervane::Error&) {
   }
   return 0;
