@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <thread>
 #include <utility>
 
 #include "engine/FieldToolkit.h"
@@ -145,14 +146,18 @@ class VerdictMemo {
   // Two entries per set, the one used less lately giving way: as many
   // requests are found again as in a table of one entry per set twice the
   // size.
-  static constexpr size_t kSets = 16384;
-  static constexpr size_t kWays = 2;        // 4 MiB in all
+  static constexpr size_t kWays = 2;
   static constexpr size_t kTextBytes = 88;  // an entry fills two cache lines
+
+  // 16,384 sets (4 MiB) on a machine of up to four cores; on more, the
+  // tables of all checking threads share about 16 MiB, down to 4,096 sets
+  // (1 MiB) each.
+  VerdictMemo() : sets_(SetsPerThread()), tags_(sets_ * kWays), lastUsed_(sets_), entries_(sets_ * kWays) {}
 
   const StageAnswer* Find(uint64_t owner, uint64_t hash, std::string_view request) {
     // Most requests asked about are not kept: a small table of hash bits,
     // which stays in the cache, turns them away without reading an entry.
-    const size_t set = hash & (kSets - 1);
+    const size_t set = hash & (sets_ - 1);
     const uint16_t tag = Tag(hash);
     for (size_t way = 0; way < kWays; ++way) {
       const size_t slot = set * kWays + way;
@@ -168,7 +173,7 @@ class VerdictMemo {
   }
   // Brings what Find will read for hash into the cache ahead of time.
   void PrefetchForFind(uint64_t hash) const {
-    const size_t set = hash & (kSets - 1);
+    const size_t set = hash & (sets_ - 1);
     __builtin_prefetch(&tags_[set * kWays]);
     const char* entries = reinterpret_cast<const char*>(&entries_[set * kWays]);
     for (size_t line = 0; line < kWays * sizeof(Entry); line += 64) __builtin_prefetch(entries + line);
@@ -177,13 +182,13 @@ class VerdictMemo {
   // the table is far larger than the first-level cache, and a block's writes
   // otherwise each wait for their entry.
   void PrefetchForKeep(uint64_t hash) const {
-    const char* entry = reinterpret_cast<const char*>(&entries_[Victim(hash & (kSets - 1))]);
+    const char* entry = reinterpret_cast<const char*>(&entries_[Victim(hash & (sets_ - 1))]);
     __builtin_prefetch(entry, 1);
     __builtin_prefetch(entry + 64, 1);
   }
   void Keep(uint64_t owner, uint64_t hash, std::string_view request, const StageAnswer& answer) {
     if (request.size() > kTextBytes) return;
-    const size_t set = hash & (kSets - 1);
+    const size_t set = hash & (sets_ - 1);
     const size_t slot = Victim(set);
     lastUsed_[set] = static_cast<uint8_t>(slot - set * kWays);
     tags_[slot] = Tag(hash);
@@ -207,9 +212,16 @@ class VerdictMemo {
   static_assert(kWays == 2, "Victim() picks the other one of two");
   static uint16_t Tag(uint64_t hash) { return static_cast<uint16_t>(hash >> 48); }
   size_t Victim(size_t set) const { return set * kWays + (1 - lastUsed_[set]); }
-  std::vector<uint16_t> tags_ = std::vector<uint16_t>(kSets * kWays);
-  std::vector<uint8_t> lastUsed_ = std::vector<uint8_t>(kSets);
-  std::vector<Entry> entries_ = std::vector<Entry>(kSets * kWays);
+  static size_t SetsPerThread() {
+    const size_t threads = std::max(1u, std::thread::hardware_concurrency());
+    size_t sets = 16384;
+    while (sets > 4096 && sets * kWays * sizeof(Entry) * threads > (size_t(16) << 20)) sets /= 2;
+    return sets;
+  }
+  const size_t sets_;  // a power of two
+  std::vector<uint16_t> tags_;
+  std::vector<uint8_t> lastUsed_;
+  std::vector<Entry> entries_;
 };
 
 bool HasAsciiUpper(std::string_view text) {

@@ -155,7 +155,8 @@ class Specialiser {
         // narrow alphabet holds: texts are joined by line ends, and a run
         // of "[^&/]*" that may cross them keeps the library's automaton
         // busy from one text into the next.
-        if (re_[start + 1] == '^') return {true, "[^\\n" + std::string(re_.substr(start + 2, pos_ - start - 2))};
+        if (re_[start + 1] == '^')
+          return {true, "[^\\n" + std::string(re_.substr(start + 2, pos_ - start - 2))};
         return asWritten(true);
       }
       case '\\': {

@@ -48,7 +48,7 @@ TEST(RuleAlphabet, WhichExpressionsNeedANonPlainByte) {
       {"", false},
       {"<script", true},
       {"[<>]", true},
-      {"[!-/]", false},  // a range that holds "-", "." and "/"
+      {"[!-/]", false},                // a range that holds "-", "." and "/"
       {"=[\\x80-\\xff]?['\"]", true},  // ranges written with escapes at both ends
       {"[\\x2d-\\x2f]", false},
       {"[\\!-\\\"]x", true},
@@ -109,7 +109,7 @@ TEST(RuleAlphabet, ExpressionsForAnAlphabet) {
       {"x[^a]*\\x2f\\x00?", kPlain, "x[^\\na]*\\x2f"},
       {"\\Wx\\D", kPlain, "[^\\w\\n]x[^\\d\\n]"},
       {"[^a-z0-9_/.?=&,:-]x", kPlain, std::nullopt},  // no plain byte is left
-      {"[^A-Z0-9/.?=&,:-]x", kPlain, "\\x5fx"},  // only "_" is left
+      {"[^A-Z0-9/.?=&,:-]x", kPlain, "\\x5fx"},       // only "_" is left
       {"[^a-z0-9/.?=&,:_-]x", kCommon, "[^\\na-z0-9/.?=&,:_-]x"},
       {"\\bor\\b\\s*\\d", kPlain, "\\bor\\b\\d"},
       {"(?i)'", kPlain, "(?i)'"},  // not read: kept as it is
