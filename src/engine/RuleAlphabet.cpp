@@ -151,13 +151,11 @@ class Specialiser {
         const int only = ReadClass();
         if (only == kNoByte) return {false, {}};
         if (only >= 0) return {true, Literal(only)};
-        // A negated class leaves out the line end, which no text of a
-        // narrow alphabet holds: texts are joined by line ends, and a run
-        // of "[^&/]*" that may cross them keeps the library's automaton
-        // busy from one text into the next.
-        if (re_[start + 1] == '^')
-          return {true, "[^\\n" + std::string(re_.substr(start + 2, pos_ - start - 2))};
-        return asWritten(true);
+        // Otherwise the bytes of the alphabet it holds, and no others: not
+        // the line end, which a negated class or "\s" holds too. Texts are
+        // joined by line ends, and a run of "[^&/]*" that may cross them
+        // keeps the library's automaton busy from one text into the next.
+        return {true, ClassText(classInside_)};
       }
       case '\\': {
         const bool possible = ReadEscape(false);
@@ -257,7 +255,8 @@ class Specialiser {
         if (members[c] || members[c - 32]) members.set(c).set(c - 32);
       members.flip();
     }
-    std::bitset<256> inside;  // letters folded to lower case
+    std::bitset<256>& inside = classInside_;  // letters folded to lower case
+    inside.reset();
     for (unsigned v = 0; v < 256; ++v)
       if (members[v] && InAlphabet(static_cast<unsigned char>(v)))
         inside.set(v >= 'A' && v <= 'Z' ? v + 32 : v);
@@ -323,6 +322,25 @@ class Specialiser {
     return true;
   }
 
+  // A class of the bytes given, each written as an escape ("\x26"), runs
+  // as ranges ("\x61-\x7a"); letters stand for both cases.
+  static std::string ClassText(const std::bitset<256>& bytes) {
+    std::string text = "[";
+    char escape[16];
+    for (unsigned v = 0; v < 256; ++v) {
+      if (!bytes[v]) continue;
+      unsigned last = v;
+      while (last + 1 < 256 && bytes[last + 1]) ++last;
+      if (last == v)
+        std::snprintf(escape, sizeof escape, "\\x%02x", v);
+      else
+        std::snprintf(escape, sizeof escape, "\\x%02x-\\x%02x", v, last);
+      text += escape;
+      v = last;
+    }
+    return text + "]";
+  }
+
   // A byte as a literal of the expression.
   static std::string Literal(int byte) {
     if (std::isalnum(byte)) return std::string(1, static_cast<char>(byte));
@@ -340,6 +358,7 @@ class Specialiser {
 
   std::string_view re_;
   TextAlphabet alphabet_;
+  std::bitset<256> classInside_;  // of the last class read: the bytes of the alphabet it holds
   size_t pos_ = 0;
   bool ok_ = true;
 };

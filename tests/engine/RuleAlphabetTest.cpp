@@ -96,21 +96,27 @@ TEST(RuleAlphabet, ExpressionsForAnAlphabet) {
       {"&\\s*(id|ls)(\\s+[^\\s=&]|\\s*[;|`]|\\s*$)", kPlain, "&(id|ls)($)"},
       // the space is the only white space, and "|" the only byte of "[;|`]", in the common alphabet
       {"&\\s*(id|ls)(\\s+[^\\s=&]|\\s*[;|`]|\\s*$)", kCommon,
-       "&\\x20*(id|ls)(\\x20+[^\\n\\s=&]|\\x20*\\x7c|\\x20*$)"},
+       "&\\x20*(id|ls)(\\x20+[\\x21\\x23\\x25\\x2a-\\x3a\\x3f-\\x40\\x5b\\x5d-\\x5f\\x61-"
+       "\\x7a\\x7c\\x7e\\x80-"
+       "\\xff]|\\x20*\\x7c|\\x20*$)"},
       {"(?:;|&&)\\s*cat\\b", kPlain, "(?:&&)cat\\b"},
       {"a\\({0,2}b[\\r\\n]?", kPlain, "ab"},
       {"union\\s+select", kPlain, std::nullopt},
       {"union\\s+select", kCommon, "union\\x20+select"},
       {"[;|&`]\\s*id", kPlain, "\\x26id"},
-      {"[a-cA]x", kPlain, "[a-cA]x"},
+      {"[a-cA]x", kPlain, "[\\x61-\\x63]x"},
       {"[Aa]x", kPlain, "ax"},
       {"(\\(|;)x", kCommon, std::nullopt},
-      // negated classes and escapes never match the line end that joins texts
-      {"x[^a]*\\x2f\\x00?", kPlain, "x[^\\na]*\\x2f"},
+      // a class becomes the bytes of the alphabet it holds, so neither it nor
+      // an escape matches the line end that joins texts
+      {"x[^a]*\\x2f\\x00?", kPlain, "x[\\x26\\x2c-\\x3a\\x3d\\x3f\\x5f\\x62-\\x7a]*\\x2f"},
+      {"[^]x]a", kPlain, "[\\x26\\x2c-\\x3a\\x3d\\x3f\\x5f\\x61-\\x77\\x79-\\x7a]a"},  // "]" and "-" first
+      {"[^-x]a", kPlain, "[\\x26\\x2c\\x2e-\\x3a\\x3d\\x3f\\x5f\\x61-\\x77\\x79-\\x7a]a"},  // stay members
       {"\\Wx\\D", kPlain, "[^\\w\\n]x[^\\d\\n]"},
       {"[^a-z0-9_/.?=&,:-]x", kPlain, std::nullopt},  // no plain byte is left
       {"[^A-Z0-9/.?=&,:-]x", kPlain, "\\x5fx"},       // only "_" is left
-      {"[^a-z0-9/.?=&,:_-]x", kCommon, "[^\\na-z0-9/.?=&,:_-]x"},
+      {"[^a-z0-9/.?=&,:_-]x", kCommon,
+       "[\\x20-\\x21\\x23\\x25\\x2a-\\x2b\\x40\\x5b\\x5d-\\x5e\\x7c\\x7e\\x80-\\xff]x"},
       {"\\bor\\b\\s*\\d", kPlain, "\\bor\\b\\d"},
       {"(?i)'", kPlain, "(?i)'"},  // not read: kept as it is
       {"a{", kPlain, "a{"},
