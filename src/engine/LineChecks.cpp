@@ -317,12 +317,6 @@ LineChecker::Ahead LineChecker::LookAhead(std::string_view line, const FieldMap&
   return {request, hash};
 }
 
-Verdict LineChecker::CheckLine(std::string_view line, const FieldMap& map, bool deep, Batch& batch,
-                               uint32_t lineIndex) const {
-  const std::string_view request = LineField(line, map.request);
-  return CheckLine(line, Ahead{request, PathSet::Hash(request)}, map, deep, batch, lineIndex);
-}
-
 Verdict LineChecker::CheckLine(std::string_view line, const Ahead& ahead, const FieldMap& map, bool deep,
                                Batch& batch, uint32_t lineIndex) const {
   const std::string_view request = ahead.request;

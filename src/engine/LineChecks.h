@@ -126,9 +126,6 @@ class LineChecker {
     std::vector<std::string_view> requests_;  // of waiting_, for the pattern pass
     std::vector<uint32_t> firsts_;            // its answers
   };
-  // The lines must stay in place until FinishBatch.
-  Verdict CheckLine(std::string_view line, const FieldMap& map, bool deep, Batch& batch,
-                    uint32_t lineIndex) const;
   // A line's request and its hash, taken a few lines ahead of its check:
   // LookAhead also starts fetching the memo's entry for it, which is then in
   // the cache when CheckLine asks for it.
@@ -137,6 +134,7 @@ class LineChecker {
     uint64_t hash;
   };
   Ahead LookAhead(std::string_view line, const FieldMap& map) const;
+  // ahead: LookAhead(line, map). The lines must stay in place until FinishBatch.
   Verdict CheckLine(std::string_view line, const Ahead& ahead, const FieldMap& map, bool deep, Batch& batch,
                     uint32_t lineIndex) const;
   struct Fired {
