@@ -71,11 +71,10 @@ class DeepChecks {
   // request the rules are still to see (empty when they need not: a plain
   // request for a static file, or no rules). The text is valid until the
   // thread's next call.
-  // A request with a backslash or an escaped "+" has a second form for the
-  // rules, its loose reading (RequestNormaliser::Reading::kLoose): backslashes
-  // dropped rather than made "/" (what a shell makes of "c\at /et\c/pa\sswd"),
-  // and "%2B" read as a space like "+" ("1%27%2Bor%2B1=1"). The first rule
-  // that matches either form counts.
+  // A request whose loose reading differs (RequestNormaliser::Reading::kLoose:
+  // backslashes dropped, "%2B" a space, every escape decoded, a comment inside
+  // a word dropped) has that reading as a second form for the rules. The
+  // first rule that matches either form counts.
   struct DeepProgress {
     DeepVerdict verdict;
     std::string_view rulesToSee;
