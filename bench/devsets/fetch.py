@@ -18,6 +18,7 @@ measure sets stay those of material the rules were not written from.
 """
 import argparse
 import collections
+import gzip
 import os
 import re
 import subprocess
@@ -46,8 +47,9 @@ def git_dir(repo, mirrors, out):
 
 
 def read_source(gitdir, commit, path):
-    """The text of path at commit (or HEAD); "PATH#L10-L20" gives only those lines
-    of it (a section of a page that covers several attack classes)."""
+    """The text of path at commit (or HEAD), unpacked when its name ends in ".gz";
+    "PATH#L10-L20" gives only those lines of it (a section of a page that covers
+    several attack classes)."""
     m = re.match(r"^(.*)#L(\d+)-L(\d+)$", path)
     if m:
         text = read_source(gitdir, commit, m.group(1))
@@ -57,7 +59,8 @@ def read_source(gitdir, commit, path):
         if r.returncode == 0:
             if rev != commit:
                 print("fetch: %s not at %s; took HEAD" % (path, commit), file=sys.stderr)
-            return r.stdout.decode("latin-1")
+            data = gzip.decompress(r.stdout) if path.endswith(".gz") else r.stdout  # a rotated, packed log
+            return data.decode("latin-1")
     sys.exit("fetch: %s missing in %s" % (path, gitdir))
 
 

@@ -313,6 +313,12 @@ TEST(ExpressionRules, ShippedRulesNameTheInjectionClasses) {
       // Templates: rules that start with "#" are rules, not comments of the file.
       {"/p?name=%23%7B7*7%7D", "Template_Injection_Attempt"},
       {"/p?name=%23set($a=1)", "Template_Injection_Attempt"},
+      {"/p?name=%7B%7Bdump(app)%7D%7D", "Template_Injection_Attempt"},
+      {"/p?name={{%20include(%27/etc/passwd%27)%20}}", "Template_Injection_Attempt"},
+      {"/p?name={{config.items()}}", "Template_Injection_Attempt"},
+      // A page's own helper call left unrendered in a link a crawler follows.
+      {"/%7B%7Broute(%27offer%27)%7D%7D", "-"},
+      {"/p?next={{%20url(%27/home%27)%20}}&t={{__(%27menu.title%27)}}", "-"},
   };
   RequestNormaliser normaliser;
   for (const Case& c : cases) {
