@@ -1572,6 +1572,15 @@ for path in ["/plus/erraddsave.php?dopost=saveedit&arrs1[]=99&arrs2[]=102", "/cm
              "/soap.cgi?service=WANIPConn1", "/cgi-bin/supervisor/CloudSetup.cgi?exefile=ls"]:
     add("scanner", path)
 add("cmdi", "/tools/lookup?host=x%20%7C%20telnet%20203.0.113.7%2023")
+# Seen in real sites' logs: a batch file piped into a command, a command as a
+# whole value ended by ";", a call joined with PHP's string operator, a quote
+# as a parameter name, a marker hash in a column list, a file manager told to
+# make a script.
+for cat, path in [("cmdi", "/scripts/test.bat|dir"), ("cmdi", "/export.php?action=id;&filename"),
+                  ("cmdi", "/cgi-bin/hw3.php?daysonly=0).system(id).("), ("sqli", "/nav.html?%2527=1&period=current"),
+                  ("sqli", "/api/v1.index.article/getList.html?field=id,md5(999999999)&size=1"),
+                  ("webshell", "/admin/index.php?p=ajax-ops&op=elfinder&cmd=mkfile&name=sh.php&target=l1_Lw")]:
+    add(cat, path)
 
 # dedupe, keep order
 seen = set()
