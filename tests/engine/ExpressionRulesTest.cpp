@@ -320,6 +320,7 @@ TEST(ExpressionRules, ShippedRulesNameTheInjectionClasses) {
       {"/p?name=%23%7B7*7%7D", "Template_Injection_Attempt"},
       {"/p?name=%23set($a=1)", "Template_Injection_Attempt"},
       {"/p?name=%7B%7Bdump(app)%7D%7D", "Template_Injection_Attempt"},
+      {"/ciwweb.pl?hid_Random=[%2542154*40638%25]", "Template_Injection_Attempt"},
       {"/p?name={{%20include(%27/etc/passwd%27)%20}}", "Template_Injection_Attempt"},
       {"/p?name={{config.items()}}", "Template_Injection_Attempt"},
       // A page's own helper call left unrendered in a link a crawler follows.
