@@ -59,7 +59,12 @@ def read_source(gitdir, commit, path):
         if r.returncode == 0:
             if rev != commit:
                 print("fetch: %s not at %s; took HEAD" % (path, commit), file=sys.stderr)
-            data = gzip.decompress(r.stdout) if path.endswith(".gz") else r.stdout  # a rotated, packed log
+            data = r.stdout
+            if path.endswith(".gz"):  # a rotated, packed log
+                try:
+                    data = gzip.decompress(data)
+                except (OSError, EOFError) as e:
+                    sys.exit("fetch: %s in %s cannot be unpacked: %s" % (path, gitdir, e))
             return data.decode("latin-1")
     sys.exit("fetch: %s missing in %s" % (path, gitdir))
 
