@@ -283,6 +283,12 @@ TEST(ExpressionRules, ShippedRulesNameTheInjectionClasses) {
       {"/a/b_old.php?id=1", "Backup_File_Access"},
       {"/dl?file=report.old", "Backup_File_Access"},
       {"/news/?view=ufabet.inc", "-"},
+      // Quoted pairs compared: SQL, unless they are a query language's filters.
+      {"/login?user=admin%27=%27admin", "SQL_Injection_Attempt"},
+      {"/login?user=x%27%20or%20%27a%27=%27a", "SQL_Injection_Attempt"},
+      {"/login?pass=%27=%27", "SQL_Injection_Attempt"},
+      {"/overpass?data=node(1,2,3,4)[%22place%22=%22city%22][%22admin_level%22=%224%22];out;", "-"},
+      {"/user?name=x%27][contains(name,%27a%27)]", "XPath_Injection_Attempt"},
       {"/contact?body=509%22%20src=%22http://x.example/exploit509.js", "Cross_Site_Scripting_Attack"},
       {"/ping?host=x%60+%26%26+{tftp,-g,-r,x,203.0.113.9}", "Command_Injection_Attempt"},
       {"/ping?host=x;/usr/local/bin/php+-v", "Command_Injection_Attempt"},
