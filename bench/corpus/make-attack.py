@@ -1585,7 +1585,10 @@ for cat, path in [("cmdi", "/scripts/test.bat|dir"), ("cmdi", "/export.php?actio
                   ("ssi-template", "/cgi-bin/ciwweb.pl?hid_javascript=1&hid_Random=[%2542154*40638%25]"),
                   ("ssi-template", "/bin/view/%22%5d%5d%20%7b%7basync%20async%3d%22true%22%7d%7d%7b%7bgroovy%7d%7d"),
                   ("scanner", "/actuator;/env;"), ("scanner", "/bin/wcm/search/gql.json;%0aa.css?query=type:base"),
-                  ("scanner", "/carbon/server-admin/memory_info.jsp;.jar")]:
+                  ("scanner", "/carbon/server-admin/memory_info.jsp;.jar"),
+                  ("cmdi", "/contact/response.write(9454540*9852045)/personal"),
+                  ("cmdi", "/laws/search?q=&type=%27%2bprint%20localtime()*0%2b0xFFF9999-28226%2b%27"),
+                  ("scanner", "/.svn::$INDEX_ALLOCATION/entries"), ("scanner", "/?__debugger__=yes&cmd=resource&f=debugger.js")]:
     add(cat, path)
 
 # dedupe, keep order
