@@ -1588,7 +1588,8 @@ for cat, path in [("cmdi", "/scripts/test.bat|dir"), ("cmdi", "/export.php?actio
                   ("scanner", "/carbon/server-admin/memory_info.jsp;.jar"),
                   ("cmdi", "/contact/response.write(9454540*9852045)/personal"),
                   ("cmdi", "/laws/search?q=&type=%27%2bprint%20localtime()*0%2b0xFFF9999-28226%2b%27"),
-                  ("scanner", "/.svn::$INDEX_ALLOCATION/entries"), ("scanner", "/?__debugger__=yes&cmd=resource&f=debugger.js")]:
+                  ("scanner", "/.svn::$INDEX_ALLOCATION/entries"), ("scanner", "/?__debugger__=yes&cmd=resource&f=debugger.js"),
+                  ("sqli", "/laws/-1%20OR%203+414-414-1=0+0+0+1/law")]:
     add(cat, path)
 
 # dedupe, keep order

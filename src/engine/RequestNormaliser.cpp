@@ -68,6 +68,7 @@ bool IsRareControl(unsigned char c) { return c < 0x20 && c != 0 && c != '\t' && 
 struct RoundNotes {
   bool evasive = false;
   bool sawEncodedPlus = false;
+  bool keptPathPlus = false;       // a "+" in the path stayed a "+" (the loose reading makes it a space)
   bool keptControlEscape = false;  // a later round left a control byte's escape as written
 };
 
@@ -77,9 +78,12 @@ struct RoundNotes {
 // of a rare control byte as written: a format string encoded twice
 // ("%2508x", "%2510$n") would lose its "%" to it. The loose reading decodes
 // that escape all the same (a vertical tab encoded twice, "%250b", is white
-// space to a database), and writes an escaped "+" as a space.
+// space to a database), and writes an escaped "+" as a space. A "+" is a
+// space in the first round, in the query only: a server leaves one in the
+// path a "+" ("/c++/", "/-1+OR+2+1=2/"), which the loose reading makes a
+// space as well.
 bool PercentRound(std::string_view in, std::string& out, bool firstRound, bool loose, RoundNotes& notes) {
-  const bool plusIsSpace = firstRound;
+  bool inQuery = false;  // past the first "?" written as such
   bool changed = false;
   Writer w(out, in.size());
   const size_t n = in.size();
@@ -117,10 +121,15 @@ bool PercentRound(std::string_view in, std::string& out, bool firstRound, bool l
           continue;
         }
       }
-    } else if (c == '+' && plusIsSpace) {
-      w.Put(' ');
-      changed = true;
-      continue;
+    } else if (c == '+' && firstRound) {
+      if (inQuery || loose) {
+        w.Put(' ');
+        changed = true;
+        continue;
+      }
+      notes.keptPathPlus = true;
+    } else if (c == '?') {
+      inQuery = true;
     }
     w.Put(static_cast<char>(c));
   }
@@ -393,7 +402,8 @@ std::string_view RequestNormaliser::Normalise(std::string_view request) {
     }
   }
   evasive_ = notes.evasive;
-  looseDiffers_ = (survey & kBackslash) || notes.sawEncodedPlus || notes.keptControlEscape;
+  looseDiffers_ =
+      (survey & kBackslash) || notes.sawEncodedPlus || notes.keptPathPlus || notes.keptControlEscape;
   if (!(survey & kNotFinal)) {
     alphabet_ = (survey & kOtherByte)    ? TextAlphabet::kAny
                 : (survey & kCommonByte) ? TextAlphabet::kCommon

@@ -21,7 +21,9 @@ inline constexpr int kDecodeRounds = 3;
 //     ASCII character (two, three and four bytes; also the lax C0/C1 forms
 //     some servers took) into that character, and HTML character references
 //     of ASCII ("&#60;", "&#x3c;", "&lt;" ...) into the character. "+" becomes
-//     a space in the first round only (later ones came from "%2B"). A later
+//     a space in the query (after the first "?" written as such), in the
+//     first round only (later ones came from "%2B"); in the path a server
+//     leaves it a "+". A later
 //     round leaves the escape of a control byte other than NUL, tab, CR and
 //     LF as written ("%2508x" reads "%08x"). Decoding stops at the first
 //     round that changes nothing.
@@ -42,7 +44,9 @@ class RequestNormaliser {
     // dropped in step 3 (a shell reads "w\ho\am\i" as "whoami"); a "+"
     // that was encoded ("%2B", "%252B") is a space like a "+" written as
     // such (payload lists write "+" for a space, and a client that encodes
-    // the whole payload sends it as "%2B"); a later round decodes the escape
+    // the whole payload sends it as "%2B"), and so is a "+" in the path (a
+    // probe put into a REST path with "+" for its spaces); a later round
+    // decodes the escape
     // of a control byte too ("%250b", a vertical tab, is white space to a
     // database); and a comment between two word characters is dropped
     // ("un/**/ion" reads "union", as a filter that strips comments passes it).
@@ -60,9 +64,9 @@ class RequestNormaliser {
   // than "&amp;", backslashes or SQL comments.
   bool Evasive() const { return evasive_; }
   // Whether the loose reading of the last request may differ from this one:
-  // it held a backslash (as written or decoded), an escaped "+", the escape
-  // of a control byte that a later round left as written, or a comment
-  // inside a word.
+  // it held a backslash (as written or decoded), an escaped "+", a "+" in
+  // the path, the escape of a control byte that a later round left as
+  // written, or a comment inside a word.
   bool LooseReadingDiffers() const { return looseDiffers_; }
   // AlphabetOf the last decoded form, found on the way.
   TextAlphabet Alphabet() const { return alphabet_; }

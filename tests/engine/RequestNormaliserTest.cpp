@@ -36,7 +36,9 @@ TEST(RequestNormaliser, DecodesWhatAttackersEncode) {
       {"/caf%c3%a9", "/caf\xC3\xA9"},  // ordinary UTF-8 stays
       // + and HTML references
       {"/s?q=1+OR+1=1", "/s?q=1 or 1=1"},
-      {"/s?q=a%2bb", "/s?q=a+b"},  // a "+" that was written as %2B stays a "+"
+      {"/s?q=a%2bb", "/s?q=a+b"},            // a "+" that was written as %2B stays a "+"
+      {"/c++/a+b?q=c+d", "/c++/a+b?q=c d"},  // a server leaves a "+" in the path
+      {"/a%3Fb+c?q=d", "/a?b+c?q=d"},        // an escaped "?" starts no query
       {"/s?q=&lt;script&gt;&#x61;&#0000108;&#101;rt", "/s?q=<script>alert"},
       {"/s?q=javascript&colon;x&amp;y", "/s?q=javascript:x&y"},
       {"/s?a=1&b=2&#;", "/s?a=1&b=2&#;"},
@@ -93,9 +95,10 @@ TEST(RequestNormaliser, TellsEvasionsFromOrdinaryEncoding) {
   }
 }
 
-// The loose reading: backslashes dropped, an escaped "+" read as a space, a
-// control byte's escape decoded in every round, a comment inside a word
-// dropped; it differs from the server's reading only where one of them was.
+// The loose reading: backslashes dropped, an escaped "+" and a "+" in the
+// path read as a space, a control byte's escape decoded in every round, a
+// comment inside a word dropped; it differs from the server's reading only
+// where one of them was.
 TEST(RequestNormaliser, LooseReadingUndoesWhatShellsAndFiltersUndo) {
   struct Case {
     const char* request;
@@ -106,6 +109,7 @@ TEST(RequestNormaliser, LooseReadingUndoesWhatShellsAndFiltersUndo) {
       {"/?x=a%7C%7Cping%2B-c%2B10%2B127.0.0.1", "/?x=a||ping -c 10 127.0.0.1", true},
       {"/?x=1%252527%252Bor%252B1=1", "/?x=1' or 1=1", true},  // escaped over three rounds
       {"/?q=a+b&r=c%20d", "/?q=a b&r=c d", false},
+      {"/laws/-1+OR+2%2B1=3/law", "/laws/-1 or 2 1=3/law", true},  // a "+" in the path too
       {"/?id=%250bor%250c1=1", "/?id=\vor\f1=1", true},
       {"/?id=1%0bor", "/?id=1\vor", false},  // the first round decodes it in both readings
       {"/?id=' uni/**/on sel/*x*/ect 1", "/?id=' union select 1", true},
