@@ -23,10 +23,9 @@ inline constexpr int kDecodeRounds = 3;
 //     of ASCII ("&#60;", "&#x3c;", "&lt;" ...) into the character. "+" becomes
 //     a space in the query (after the first "?" written as such), in the
 //     first round only (later ones came from "%2B"); in the path a server
-//     leaves it a "+". A later
-//     round leaves the escape of a control byte other than NUL, tab, CR and
-//     LF as written ("%2508x" reads "%08x"). Decoding stops at the first
-//     round that changes nothing.
+//     leaves it a "+". A later round leaves the escape of a control byte
+//     other than NUL, tab, CR and LF as written ("%2508x" reads "%08x").
+//     Decoding stops at the first round that changes nothing.
 //  2. SQL comments "/*...*/" become one space; "/*!NNNNN" (a versioned
 //     comment, whose content runs) becomes a space and its "*/" another.
 //  3. "\" becomes "/"; then "/./" becomes "/" and a run of "/" one "/" (also
@@ -46,10 +45,10 @@ class RequestNormaliser {
     // such (payload lists write "+" for a space, and a client that encodes
     // the whole payload sends it as "%2B"), and so is a "+" in the path (a
     // probe put into a REST path with "+" for its spaces); a later round
-    // decodes the escape
-    // of a control byte too ("%250b", a vertical tab, is white space to a
-    // database); and a comment between two word characters is dropped
-    // ("un/**/ion" reads "union", as a filter that strips comments passes it).
+    // decodes the escape of a control byte too ("%250b", a vertical tab, is
+    // white space to a database); and a comment between two word characters
+    // is dropped ("un/**/ion" reads "union", as a filter that strips comments
+    // passes it).
     kLoose,
   };
   explicit RequestNormaliser(Reading reading = Reading::kServer) : reading_(reading) {}
