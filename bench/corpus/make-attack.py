@@ -1589,7 +1589,10 @@ for cat, path in [("cmdi", "/scripts/test.bat|dir"), ("cmdi", "/export.php?actio
                   ("cmdi", "/contact/response.write(9454540*9852045)/personal"),
                   ("cmdi", "/laws/search?q=&type=%27%2bprint%20localtime()*0%2b0xFFF9999-28226%2b%27"),
                   ("scanner", "/.svn::$INDEX_ALLOCATION/entries"), ("scanner", "/?__debugger__=yes&cmd=resource&f=debugger.js"),
-                  ("sqli", "/laws/-1%20OR%203+414-414-1=0+0+0+1/law")]:
+                  ("sqli", "/laws/-1%20OR%203+414-414-1=0+0+0+1/law"),
+                  ("cmdi", "/news/search?q=print(int)0xFFF9999-72960"),
+                  ("cmdi", "/news/search?q=expr%20268409241%20-%201442%3b"),
+                  ("ssi-template", "/answers/search?q=dfb{%2398991*97996}xca")]:
     add(cat, path)
 
 # dedupe, keep order
