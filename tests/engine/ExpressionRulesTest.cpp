@@ -303,6 +303,15 @@ TEST(ExpressionRules, ShippedRulesNameTheInjectionClasses) {
       {"/search.php?order=date&sort=DESC%27", "SQL_Injection_Attempt"},
       {"/search?q=||&page=2", "SQL_Injection_Attempt"},
       {"/news/search?q='%22/$[].%3E", "SQL_Injection_Attempt"},
+      {"/articulo/index?categoria=3%22'!", "SQL_Injection_Attempt"},
+      {"/producto/find?id=59'[0]&page=1", "SQL_Injection_Attempt"},
+      {"/about.php?id=1'A=0", "SQL_Injection_Attempt"},
+      {"/producto/view?idarticulo=04410%27,))", "SQL_Injection_Attempt"},
+      {"/special.php?sub=22,28,29%27&order=ml_man", "SQL_Injection_Attempt"},
+      {"/searchcase.php?text_case_s=%E4%BF%9D%E5%A7%86%27", "SQL_Injection_Attempt"},
+      {"/search?q=%D1%81%D1%96%D0%BC'", "-"},  // a Ukrainian word typed up to its apostrophe
+      {"/search?q=PIEDRA+P/AFILAR+8x2x1%22", "-"},
+      {"/search?q=the+band's,+the+song", "-"},
       {"/search?q=%22'Tis+the+season%22", "-"},
       {"/export?sep=;", "-"},
       {"/contact?body=509%22%20src=%22http://x.example/exploit509.js", "Cross_Site_Scripting_Attack"},
@@ -314,6 +323,7 @@ TEST(ExpressionRules, ShippedRulesNameTheInjectionClasses) {
       {"/api?fields=name|date|size", "-"},
       // Commands: a command as the whole value, spelled with quotes, globs or Windows variables.
       {"/ping?host=uname+-a", "Command_Injection_Attempt"},
+      {"/webappmon.exe?sel=%22255.255.255.255%20%26%20id%26%22", "Command_Injection_Attempt"},
       {"/ping?host=df+-h", "Command_Injection_Attempt"},
       {"/ping?host=find+/+-perm+-4000", "Command_Injection_Attempt"},
       {"/?n=%0A&cmd=nslookup+x1.oast.pro&search=x", "Command_Injection_Attempt"},
