@@ -319,6 +319,11 @@ hard = [
     "/docs?page=how+to+select+a+table+from+ikea", "/search?q=cast+iron+pan+c%2B%2B::vector",
     "/api/items?where=(price)%3E10", "/search?q=ifs+and+buts", "/search?q=use+master+key", "/blog/create-table-in-word",
     "/search?q=login+%3C%3C%3C+back", "/help?topic=redirect+output+%3E+file", "/search?q=cron+*+*+*+*+*",
+    # a wiki's file pages and a CMS's own AJAX forms
+    "/index.php?title=Special:UserLogin&returnto=File:Polygenic.png&returntoquery=action=history",
+    "/index.php?title=Special:CreateAccount&returnto=File%3ATransage.png", "/index.php?title=File:Logo.svg&action=edit",
+    "/poll/8?ajax_form=1&view_mode=block&_wrapper_format=drupal_ajax",
+    "/entity-browser/modal/image_browser?uuid=5efc8b0b&original_path=/node/add/event&ajax_form=1&_wrapper_format=drupal_ajax",
 ]
 for h_ in hard:
     add(h_)
