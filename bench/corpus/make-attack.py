@@ -1594,6 +1594,21 @@ for cat, path in [("cmdi", "/scripts/test.bat|dir"), ("cmdi", "/export.php?actio
                   ("cmdi", "/news/search?q=expr%20268409241%20-%201442%3b"),
                   ("ssi-template", "/answers/search?q=dfb{%2398991*97996}xca")]:
     add(cat, path)
+# Probes of where a value ends, a web scanner's own markers, and what dropped
+# scripts are looked for by: PHP under cgi-bin, environment files under any
+# name, a database dump packed, PHP code sent in base64.
+for cat, path in [("sqli", "/news/search?q='%22/$[].%3E"), ("sqli", "/producto/find?id=59'[0]"),
+                  ("sqli", "/about.php?id=1'A=0"), ("sqli", "/special.php?sub=22,28,29%27&order=ml_man"),
+                  ("sqli", "/answers/search?q='%2BNSFTW%2B'"), ("sqli", "/news/1188%20OR%20NS%3d%27ss/show"),
+                  ("sqli", "/assets/js'|||'/jquery.js"),
+                  ("cmdi", "/OvCgi/webappmon.exe?ins=nowait&act=natping&sel=%22255.255.255.255%20%26%20id%26%22"),
+                  ("cmdi", "/ping?host=df+-h"), ("cmdi", "/exec.php?cmd=which+bash"),
+                  ("webshell", "/cgi-bin/moon.php"), ("webshell", "/alfa-shell-v4.php"), ("webshell", "/shell20211028.php"),
+                  ("sensitive-file", "/aws.env.json"), ("sensitive-file", "/api/shared/config/config.env"),
+                  ("sensitive-file", "/www.example.org.sql.7z"), ("sensitive-file", "/cgi-bin.tar.gz"),
+                  ("cmdi", "/.well-known/slicemap.php?wall=c3lzdGVtKCd3Z2V0IGh0dHBzOi8vcGFzdGViaW4uY29t"),
+                  ("cmdi", "/assets/images/images.php?wall=dmFyX2R1bXAoNDM2MzQ1NzU0KTs=")]:
+    add(cat, path)
 
 # dedupe, keep order
 seen = set()
