@@ -347,6 +347,8 @@ TEST(ExpressionRules, ShippedRulesNameTheInjectionClasses) {
       {"/news?sort=nslookup%20%229hmpxwxk5m-44%22%22ov0.r87.me%22", "Command_Injection_Attempt"},
       {"/c.php?cmd=which+bash", "Command_Injection_Attempt"},
       {"/ping?host=127.0.0.1&id", "Command_Injection_Attempt"},
+      {"/directory?uid=admin*", "LDAP_Injection_Attempt"},
+      {"/wiki/Special:Search?search=admin*", "-"},
       {"/ping?host=$()", "Command_Injection_Attempt"},
       {"/ping?host=x|useradd+hacker", "Command_Injection_Attempt"},
       {"/ping?host=1;lsblk", "Command_Injection_Attempt"},
