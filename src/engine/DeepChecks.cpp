@@ -44,9 +44,12 @@ bool PlainStaticFile(std::string_view decoded, TextAlphabet alphabet) {
   const std::string_view extension(dot + 1, static_cast<size_t>(decoded.data() + decoded.size() - dot - 1));
   if (std::find(std::begin(kExtensions), std::end(kExtensions), extension) == std::end(kExtensions))
     return false;
+  // A name or folder that starts with a dot ("/.env.production.jpg") is
+  // no page's asset: the rules look at it.
   char previous = 0;
   for (char c : decoded) {
-    if (!kFileBytes.ok[static_cast<unsigned char>(c)] || (c == '.' && previous == '.')) return false;
+    if (!kFileBytes.ok[static_cast<unsigned char>(c)] || (c == '.' && (previous == '.' || previous == '/')))
+      return false;
     previous = c;
   }
   return true;

@@ -84,7 +84,7 @@ TEST(DeepChecks, OrderOfTheChecksOnTheDecodedRequest) {
                   LineList({"etc/passwd File_Access", "/phf Phf_Pattern", "< Cross_Site_Scripting_Attack"}),
                   ExpressionRules(ParseExpressionRules(
                       LineList({"\\bor\\s+\\d+\\s*=\\s*\\d+ SQL_Boolean_Test", "\\.(bak|old)$ Backup_File",
-                                ";\\s*whoami Shell_Command", "/etc/passwd Passwd"}))));
+                                ";\\s*whoami Shell_Command", "/etc/passwd Passwd", "\\.env\\b Env_File"}))));
   struct Case {
     std::string method, request, description;
   } cases[] = {
@@ -115,6 +115,10 @@ TEST(DeepChecks, OrderOfTheChecksOnTheDecodedRequest) {
       // for its spaces and then encoded whole.
       {"\"GET", "/item?id=2%2BOR%2B7=8", "SQL_Boolean_Test"},
       {"\"GET", "/item?id=2%2B7=9", "-"},
+      // A page's asset meets no rule; a name or folder starting with a dot is none.
+      {"\"GET", "/static/site.env.png", "-"},
+      {"\"GET", "/%2eenv%2eproduction%2ejpg", "Env_File"},
+      {"\"GET", "/.cache/site.env.png", "Env_File"},
   };
   for (const Case& c : cases) {
     DeepVerdict v = deep.Check(c.method, c.request);
