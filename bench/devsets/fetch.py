@@ -150,7 +150,9 @@ def payloads_of(text, mode, cls):
     if mode == "log":
         out = []
         for line in text.splitlines():
-            m = re.match(r'\S+ \S+ \S+ \[[^\]]*\] "(\S+) (\S+)(?: \S+)?"', line)
+            # Combined or Common; some servers leave out the identity and
+            # user fields ("1.2.3.4 [date] \"GET / HTTP/1.0\" ...").
+            m = re.match(r'\S+(?: \S+ \S+)? \[[^\]]*\] "(\S+) (\S+)(?: \S+)?"', line)
             if m:
                 out.append(m.group(2))
         return out
