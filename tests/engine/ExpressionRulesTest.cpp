@@ -381,6 +381,7 @@ TEST(ExpressionRules, ShippedRulesNameTheInjectionClasses) {
       {"/%e1%a0%8e/develop%e1%a0%8e/env", "Path_Evasion_Attempt"},
       {"/article/hello-world%E2%80%8B", "-"},
       {"/docs/git-config-guide", "-"},
+      {"/search?q=how+to+set+.git+config+and+.env", "-"},
       {"/.gitlab-ci.yml", "Sensitive_File_Access"},
       {"/cgi-bin/192.12.149.250.tar.gz", "Backup_File_Access"},
       {"/downloads/report.final.zip", "-"},
