@@ -864,6 +864,8 @@ extra2 = [
     ('crlf', '/%E5%98%8A%E5%98%8DSet-Cookie:crlf=injection'),
     ('format-string', '/?user=%25s%25s%25s%25s%25s'),
     ('format-string', '/?q=%x%x%x%x%x%x%x%x'),
+    ('format-string', '/cgi-bin/print.cgi?fmt=%25.2048d'),
+    ('format-string', '/?name=%25-4096s'),
 ]
 for c, r in extra2:
     add(c, r)
@@ -891,6 +893,8 @@ extra3 = [
     ('redirect', '/logout?return=/%5Cevil.example'),
     ('redirect', '/go?to=%5C%5Cevil.example'),
     ('redirect', '/out?url=/\\evil.example'),
+    ('redirect', '/search?q=//203.0.113.7/login'),
+    ('redirect', '/?view=%2f%2fevil.example'),
     ('sqli', "/products/1'+and+'1'='1"),
     ('sqli', "/blog/post-title'%20AND%20SLEEP(5)--%20-"),
     ('sqli', '/item/5%20union%20all%20select%20null--'),

@@ -460,6 +460,13 @@ TEST(ExpressionRules, ShippedRulesNameTheInjectionClasses) {
       // A page's own helper call left unrendered in a link a crawler follows.
       {"/%7B%7Broute(%27offer%27)%7D%7D", "-"},
       {"/p?next={{%20url(%27/home%27)%20}}&t={{__(%27menu.title%27)}}", "-"},
+      // Format strings: one conversion with a huge width or a star is enough; a lone "%s" or an
+      // escape encoded over and over is not.
+      {"/p?q=%25.1024d", "Possible_Format_String_Attack"},
+      {"/p?q=%25-1000s&x=1", "Possible_Format_String_Attack"},
+      {"/p?q=%*d", "Possible_Format_String_Attack"},
+      {"/p?q=%25s", "-"},
+      {"/search/inauguraci%2525252525252525C3%2525252525252525B3n", "-"},
   };
   RequestNormaliser normaliser;
   for (const Case& c : cases) {
