@@ -16,6 +16,7 @@
 #include <future>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <new>
 
 #include "engine/PathSet.h"
@@ -107,14 +108,14 @@ hs_database_t* ReadCache(const std::string& path) {
   std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return nullptr;
   const std::streamoff size = in.tellg();
-  if (size <= 0) return nullptr;
-  std::string bytes(static_cast<size_t>(size), '\0');
-  in.seekg(0);
-  if (!in.read(bytes.data(), size)) return nullptr;
   uint64_t stored = 0;
-  if (bytes.size() <= sizeof stored) return nullptr;
-  std::memcpy(&stored, bytes.data(), sizeof stored);
-  std::string_view database(bytes.data() + sizeof stored, bytes.size() - sizeof stored);
+  if (size <= static_cast<std::streamoff>(sizeof stored)) return nullptr;
+  // Megabytes that are read over at once: left uninitialised.
+  const std::unique_ptr<char[]> bytes(new char[static_cast<size_t>(size)]);
+  in.seekg(0);
+  if (!in.read(bytes.get(), size)) return nullptr;
+  std::memcpy(&stored, bytes.get(), sizeof stored);
+  std::string_view database(bytes.get() + sizeof stored, static_cast<size_t>(size) - sizeof stored);
   if (PathSet::Hash(database) != stored) return nullptr;
   hs_database_t* db = nullptr;
   if (hs_deserialize_database(database.data(), database.size(), &db) != HS_SUCCESS) return nullptr;
@@ -172,6 +173,14 @@ struct ExpressionRules::Database {
   }
 };
 
+struct ExpressionRules::EveryRule {
+  std::vector<std::string> expressions;
+  std::vector<unsigned int> ids;
+  std::string cacheDir;
+  std::once_flag once;
+  std::unique_ptr<Database> database;
+};
+
 ExpressionRules::ExpressionRules() = default;
 ExpressionRules::~ExpressionRules() = default;
 ExpressionRules::ExpressionRules(ExpressionRules&&) noexcept = default;
@@ -208,14 +217,16 @@ std::unique_ptr<ExpressionRules::Database> ExpressionRules::Compile(const std::v
 ExpressionRules::ExpressionRules(std::vector<ExpressionRule> rules, const std::string& cacheDir)
     : rules_(std::move(rules)) {
   if (rules_.empty()) return;
-  std::vector<std::string> expressions;
-  std::vector<unsigned int> all;
+  everyRule_ = std::make_unique<EveryRule>();
   for (size_t i = 0; i < rules_.size(); ++i) {
-    expressions.push_back(rules_[i].expression);
-    all.push_back(static_cast<unsigned int>(i));
+    everyRule_->expressions.push_back(rules_[i].expression);
+    everyRule_->ids.push_back(static_cast<unsigned int>(i));
   }
-  database_ = Compile(expressions, all, kRuleFlags,
-                      cacheDir);  // also reports a rule the library refuses, by its line
+  everyRule_->cacheDir = cacheDir;
+  std::error_code ec;
+  if (cacheDir.empty() || !std::filesystem::is_regular_file(
+                              CacheFile(cacheDir, everyRule_->expressions, everyRule_->ids, kRuleFlags), ec))
+    EveryRuleDatabase();  // compiled now: it also reports a rule the library refuses, by its line
   // A narrow database holds, of each rule, the top-level alternatives that
   // can match a text of its alphabet, rewritten for it, each under the
   // rule's number; a joined one the same for joined texts. The four compile side by side.
@@ -225,21 +236,27 @@ ExpressionRules::ExpressionRules(std::vector<ExpressionRule> rules, const std::s
   };
   std::vector<Compiling> compiling;
   for (TextAlphabet alphabet : {TextAlphabet::kPlain, TextAlphabet::kCommon}) {
-    auto pieces = std::make_shared<std::vector<std::string>>();
-    auto owners = std::make_shared<std::vector<unsigned int>>();
-    for (size_t i = 0; i < rules_.size(); ++i)
-      for (std::string_view alternative : TopLevelAlternatives(rules_[i].expression))
-        if (std::optional<std::string> piece = ForAlphabet(alternative, alphabet)) {
-          pieces->push_back(std::move(*piece));
-          owners->push_back(static_cast<unsigned int>(i));
-        }
-    if (pieces->empty()) continue;
     const int a = static_cast<int>(alphabet);
-    compiling.push_back({&joined_[a], std::async(std::launch::async, [this, pieces, owners, &cacheDir] {
-                           return Compile(*pieces, *owners, kJoinedFlags, cacheDir);
+    compiling.push_back({&joined_[a], std::async(std::launch::async, [this, alphabet, &cacheDir] {
+                           std::vector<std::string> pieces;
+                           std::vector<unsigned int> owners;
+                           for (size_t i = 0; i < rules_.size(); ++i)
+                             for (std::string_view alternative : TopLevelAlternatives(rules_[i].expression))
+                               if (std::optional<std::string> piece = ForAlphabet(alternative, alphabet)) {
+                                 pieces.push_back(std::move(*piece));
+                                 owners.push_back(static_cast<unsigned int>(i));
+                               }
+                           return pieces.empty() ? nullptr : Compile(pieces, owners, kJoinedFlags, cacheDir);
                          })});
   }
   for (Compiling& c : compiling) *c.into = c.database.get();
+}
+
+const ExpressionRules::Database& ExpressionRules::EveryRuleDatabase() const {
+  EveryRule& every = *everyRule_;
+  std::call_once(every.once,
+                 [&] { every.database = Compile(every.expressions, every.ids, kRuleFlags, every.cacheDir); });
+  return *every.database;
 }
 
 namespace {
@@ -333,9 +350,12 @@ int OnJoinedMatch(unsigned int, unsigned long long, unsigned long long to, unsig
 }  // namespace
 
 uint32_t ExpressionRules::Match(std::string_view text) const {
-  if (!database_ || text.size() > UINT_MAX) return kNone;
+  if (rules_.empty() || text.size() > UINT_MAX) return kNone;
   const TextAlphabet alphabet = AlphabetOf(text);
-  if (alphabet == TextAlphabet::kAny) return Scan(database_->db, database_->serial, text);
+  if (alphabet == TextAlphabet::kAny) {
+    const Database& every = EveryRuleDatabase();
+    return Scan(every.db, every.serial, text);
+  }
   const Database* joined = joined_[static_cast<int>(alphabet)].get();
   return joined ? ScanAlone(joined->db, joined->serial, text) : kNone;
 }
@@ -382,8 +402,9 @@ std::string_view ExpressionBatch::Text(int alphabet, uint32_t index) const {
 }
 
 uint32_t ExpressionRules::MatchEveryRule(std::string_view text) const {
-  if (!database_ || text.size() > UINT_MAX) return kNone;
-  return Scan(database_->db, database_->serial, text);
+  if (rules_.empty() || text.size() > UINT_MAX) return kNone;
+  const Database& every = EveryRuleDatabase();
+  return Scan(every.db, every.serial, text);
 }
 
 }  // namespace tervane

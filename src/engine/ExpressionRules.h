@@ -78,7 +78,9 @@ class ExpressionRules {
   // is kept there in a file named after a hash of the rules and the library
   // version, and read back next time. A cache file that cannot be written
   // or read, or that the library refuses (damaged, another machine's), is
-  // ignored and the rules are compiled.
+  // ignored and the rules are compiled. The database of every rule, which
+  // only texts of no narrow alphabet need, is read from its cache file when
+  // one first comes (it was compiled, so it compiles).
   explicit ExpressionRules(std::vector<ExpressionRule> rules, const std::string& cacheDir = "");
   ~ExpressionRules();
   ExpressionRules(ExpressionRules&&) noexcept;
@@ -107,8 +109,13 @@ class ExpressionRules {
                                     const std::vector<unsigned int>& ids, unsigned int flags,
                                     const std::string& cacheDir) const;
 
+  struct EveryRule;
+  // The database of every rule, read from the cache the first time a text
+  // needs it (most logs never hold one).
+  const Database& EveryRuleDatabase() const;
+
   std::vector<ExpressionRule> rules_;
-  std::unique_ptr<Database> database_;  // every rule
+  std::unique_ptr<EveryRule> everyRule_;
   // By alphabet (kPlain, kCommon): the rules that can match a text of it
   // (RuleAlphabet.h), for texts that each end with a line end, alone or
   // joined (ExpressionBatch): every match reported, "^" and "$" at the line

@@ -160,10 +160,11 @@ TEST(ExpressionRules, CompiledRulesAreCachedAndABadCacheIsIgnored) {
   };
   auto works = [](const ExpressionRules& r) { return r.Match("/?q=1 union select sleep(3)") == 0; };
 
-  EXPECT_TRUE(works(ExpressionRules(rules, cache)));  // compiles and writes the cache
-  const size_t written = cacheFiles().size();         // the whole set's and the narrow sets'
+  EXPECT_TRUE(works(ExpressionRules(rules, cache)));   // compiles and writes the cache
+  const std::vector<std::string> mine = cacheFiles();  // the whole set's and the narrow sets'
+  const size_t written = mine.size();
   ASSERT_GE(written, 1u);
-  const std::string file = cacheFiles()[0];
+  const std::string file = mine[0];
   EXPECT_TRUE(works(ExpressionRules(rules, cache)));  // reads them back
   EXPECT_EQ(cacheFiles().size(), written);
 
@@ -171,14 +172,27 @@ TEST(ExpressionRules, CompiledRulesAreCachedAndABadCacheIsIgnored) {
   EXPECT_EQ(ExpressionRules(ParseExpressionRules(LineList({"x+y X"})), cache).Match("axxy"), 0u);
   EXPECT_GT(cacheFiles().size(), written);
 
-  // A damaged or cut file is refused and written anew.
-  const std::string good = test::ReadFile(file);
-  std::string damaged = good;
-  damaged[damaged.size() / 2] ^= 0x5A;
-  for (const std::string& bad : {damaged, good.substr(0, good.size() / 3), std::string()}) {
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << bad;
-    EXPECT_TRUE(works(ExpressionRules(rules, cache)));
-    EXPECT_EQ(test::ReadFile(file), good);
+  // A damaged or cut file is refused and written anew, whichever set's it
+  // is: the whole set's is read when a text first needs it ("(" is in none
+  // of the narrow alphabets), and compiled then if it cannot be read.
+  auto worksOnBoth = [](const ExpressionRules& r) {
+    return r.Match("/?q=1 union select sleep(3)") == 0 && r.Match("/?q=1 union select x") == 1;
+  };
+  for (const std::string& each : mine) {
+    const std::string good = test::ReadFile(each);
+    std::string damaged = good;
+    damaged[damaged.size() / 2] ^= 0x5A;
+    for (const std::string& bad : {damaged, good.substr(0, good.size() / 3), std::string()}) {
+      std::ofstream(each, std::ios::binary | std::ios::trunc) << bad;
+      EXPECT_TRUE(worksOnBoth(ExpressionRules(rules, cache))) << each;
+      EXPECT_EQ(test::ReadFile(each), good) << each;
+    }
+    // Gone between the start and the first text that needs it.
+    ExpressionRules started(rules, cache);
+    std::filesystem::remove(each);
+    EXPECT_TRUE(worksOnBoth(started)) << each;
+    EXPECT_TRUE(worksOnBoth(ExpressionRules(rules, cache)));
+    EXPECT_EQ(test::ReadFile(each), good) << each;
   }
   // Writing a new file removes those no scan has read for two months; a
   // file read back stays.
