@@ -26,7 +26,10 @@ class ByteBuffer {
   void clear() { size_ = 0; }
   void resize(size_t size) {
     if (size > capacity_) {
-      size_t capacity = std::max(size, capacity_ * 2);
+      // Room for a block and the unfinished line carried into the next
+      // one, so that a buffer going round the slots is not replaced (and
+      // its fresh pages faulted in) block after block.
+      size_t capacity = std::max(size + size / 8, capacity_ * 2);
       std::unique_ptr<char[]> bigger(new char[capacity]);
       if (size_) std::memcpy(bigger.get(), data_.get(), size_);
       data_ = std::move(bigger);

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "engine/FieldToolkit.h"
+#include "engine/HugePages.h"
 
 namespace tervane {
 
@@ -221,7 +222,7 @@ class VerdictMemo {
   const size_t sets_;  // a power of two
   std::vector<uint16_t> tags_;
   std::vector<uint8_t> lastUsed_;
-  std::vector<Entry> entries_;
+  std::vector<Entry, HugePageAllocator<Entry>> entries_;
 };
 
 bool HasAsciiUpper(std::string_view text) {

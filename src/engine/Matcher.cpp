@@ -65,7 +65,7 @@ void CaseFoldMatcher::Compile() {
 }
 
 template <typename Entry>
-void CaseFoldMatcher::BuildTable(std::vector<Entry>& delta) {
+void CaseFoldMatcher::BuildTable(Table<Entry>& delta) {
   constexpr Entry kFlag = Entry(1) << (sizeof(Entry) * 8 - 1);
   const size_t states = trie_.size();
   const uint32_t classes = classCount_;
@@ -120,8 +120,7 @@ void CaseFoldMatcher::NumberBreadthFirst() {
 }
 
 template <typename Entry>
-uint32_t CaseFoldMatcher::Scan(const std::vector<Entry>& table, std::string_view text,
-                               uint32_t stopBelow) const {
+uint32_t CaseFoldMatcher::Scan(const Table<Entry>& table, std::string_view text, uint32_t stopBelow) const {
   constexpr Entry kFlag = Entry(1) << (sizeof(Entry) * 8 - 1);
   const Entry* delta = table.data();
   const size_t classes = classCount_;
@@ -142,7 +141,7 @@ uint32_t CaseFoldMatcher::Scan(const std::vector<Entry>& table, std::string_view
 }
 
 template <typename Entry>
-void CaseFoldMatcher::ScanMany(const std::vector<Entry>& table, const std::string_view* texts, size_t count,
+void CaseFoldMatcher::ScanMany(const Table<Entry>& table, const std::string_view* texts, size_t count,
                                uint32_t* found) const {
   constexpr Entry kFlag = Entry(1) << (sizeof(Entry) * 8 - 1);
   constexpr size_t kLanes = 4;

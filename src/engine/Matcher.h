@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/HugePages.h"
+
 namespace tervane {
 
 class CaseFoldMatcher {
@@ -31,13 +33,16 @@ class CaseFoldMatcher {
 
  private:
   void NumberBreadthFirst();
+  // Megabytes, read at random by every line.
   template <typename Entry>
-  void BuildTable(std::vector<Entry>& delta);
+  using Table = std::vector<Entry, HugePageAllocator<Entry>>;
   template <typename Entry>
-  void ScanMany(const std::vector<Entry>& delta, const std::string_view* texts, size_t count,
+  void BuildTable(Table<Entry>& delta);
+  template <typename Entry>
+  void ScanMany(const Table<Entry>& delta, const std::string_view* texts, size_t count,
                 uint32_t* found) const;
   template <typename Entry>
-  uint32_t Scan(const std::vector<Entry>& delta, std::string_view text, uint32_t stopBelow) const;
+  uint32_t Scan(const Table<Entry>& delta, std::string_view text, uint32_t stopBelow) const;
 
   uint8_t classOf_[256] = {};
   uint32_t classCount_ = 1;
@@ -48,8 +53,8 @@ class CaseFoldMatcher {
   // Compiled form: delta[state * classCount_ + class] is the next state, its
   // top bit set when a pattern ends there. Sixteen-bit entries while the
   // states fit, so that more of the table stays in the cache.
-  std::vector<uint16_t> delta16_;
-  std::vector<uint32_t> delta32_;
+  Table<uint16_t> delta16_;
+  Table<uint32_t> delta32_;
   std::vector<uint32_t> minId_;  // smallest id of any pattern ending at a state (via suffixes)
 };
 
