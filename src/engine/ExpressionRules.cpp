@@ -1,6 +1,9 @@
 #include "engine/ExpressionRules.h"
 
+#include <fcntl.h>
 #include <hs.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <iterator>
 #include <memory>
@@ -105,17 +109,22 @@ std::string CacheFile(const std::string& cacheDir, const std::vector<std::string
 }
 
 hs_database_t* ReadCache(const std::string& path) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return nullptr;
-  const std::streamoff size = in.tellg();
+  // Mapped rather than read: megabytes that are only read over once.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  void* mapped = MAP_FAILED;
   uint64_t stored = 0;
-  if (size <= static_cast<std::streamoff>(sizeof stored)) return nullptr;
-  // Megabytes that are read over at once: left uninitialised.
-  const std::unique_ptr<char[]> bytes(new char[static_cast<size_t>(size)]);
-  in.seekg(0);
-  if (!in.read(bytes.get(), size)) return nullptr;
-  std::memcpy(&stored, bytes.get(), sizeof stored);
-  std::string_view database(bytes.get() + sizeof stored, static_cast<size_t>(size) - sizeof stored);
+  if (::fstat(fd, &st) == 0 && st.st_size > static_cast<off_t>(sizeof stored))
+    mapped = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+  ::close(fd);
+  if (mapped == MAP_FAILED) return nullptr;
+  const size_t size = static_cast<size_t>(st.st_size);
+  const std::unique_ptr<void, std::function<void(void*)>> unmap(mapped,
+                                                                [size](void* p) { ::munmap(p, size); });
+  const char* bytes = static_cast<const char*>(mapped);
+  std::memcpy(&stored, bytes, sizeof stored);
+  std::string_view database(bytes + sizeof stored, size - sizeof stored);
   if (PathSet::Hash(database) != stored) return nullptr;
   hs_database_t* db = nullptr;
   if (hs_deserialize_database(database.data(), database.size(), &db) != HS_SUCCESS) return nullptr;
