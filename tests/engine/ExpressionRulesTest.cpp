@@ -489,6 +489,7 @@ TEST(ExpressionRules, ShippedRulesNameTheInjectionClasses) {
       {"/ciwweb.pl?hid_Random=[%2542154*40638%25]", "Template_Injection_Attempt"},
       {"/p?name={{%20include(%27/etc/passwd%27)%20}}", "Template_Injection_Attempt"},
       {"/p?name={{config.items()}}", "Template_Injection_Attempt"},
+      {"/p?name=%7B%7B%20%277%27*7%20%7D%7D", "Template_Injection_Attempt"},
       // A page's own helper call left unrendered in a link a crawler follows.
       {"/%7B%7Broute(%27offer%27)%7D%7D", "-"},
       {"/p?next={{%20url(%27/home%27)%20}}&t={{__(%27menu.title%27)}}", "-"},
