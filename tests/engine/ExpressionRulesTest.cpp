@@ -493,6 +493,13 @@ TEST(ExpressionRules, ShippedRulesNameTheInjectionClasses) {
       // A page's own helper call left unrendered in a link a crawler follows.
       {"/%7B%7Broute(%27offer%27)%7D%7D", "-"},
       {"/p?next={{%20url(%27/home%27)%20}}&t={{__(%27menu.title%27)}}", "-"},
+      // Copies of WordPress's configuration and pages that show PHP's, under any name.
+      {"/wp-config%20fix.txt", "Sensitive_File_Access"},
+      {"/wp-config_old", "Sensitive_File_Access"},
+      {"/admin/sys_phpinfo.php", "Sensitive_File_Access"},
+      {"/index.php?page=phpinfo", "Sensitive_File_Access"},
+      {"/blog/editing-wp-config-safely/", "-"},
+      {"/search?q=phpinfo", "-"},
       // Format strings: one conversion with a huge width or a star is enough; a lone "%s" or an
       // escape encoded over and over is not.
       {"/p?q=%25.1024d", "Possible_Format_String_Attack"},
