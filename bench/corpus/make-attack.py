@@ -896,6 +896,8 @@ extra3 = [
     ('redirect', '/search?q=//203.0.113.7/login'),
     ('sensitive-file', '/wp-config-backup1.txt'),
     ('sensitive-file', '/old_phpinfo.php'),
+    ('scanner', '/%2egit/config'),
+    ('scanner', '/admi%6e/actuator;'),
     ('cmdi', '/tp5/index.php?s=/index/%5Cthink%5Crequest/cache&key=1%7Cphpinfo'),
     ('redirect', '/?view=%2f%2fevil.example'),
     ('sqli', "/products/1'+and+'1'='1"),

@@ -2,7 +2,9 @@
 // it, whatever its path. A site rarely serves WebDAV or debugging methods, a
 // request for an absolute URI asks the server to act as a proxy, and bytes
 // that are no HTTP method at all come from TLS, SMB or RDP clients knocking
-// on the web port.
+// on the web port. No client needs to percent-encode a letter, a digit or
+// a dot, and browsers never do: a path that does ("/%2egit/config",
+// "/admi%6e/") slips past filters that compare it as written.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +20,7 @@ enum class RequestShape : uint8_t {
   kRareMethod,     // TRACE, TRACK, DEBUG, WebDAV; PUT or DELETE of a script or text file
   kUnknownMethod,  // a well-formed method no server defines
   kProxyRequest,   // CONNECT, or an absolute http(s) URI as the request
+  kEncodedPath,    // the path percent-encodes a letter, a digit or a dot
 };
 
 // The shape of a request. method is the method field as logged (the quote

@@ -29,6 +29,12 @@ TEST(RequestShape, MethodsProxyFormsAndForeignBytes) {
       {"\"GET", "http://example.com/", RequestShape::kProxyRequest},
       {"\"GET", "HTTPS://example.com:443/", RequestShape::kProxyRequest},
       {"\"GET", "/r?u=http://example.com/", RequestShape::kPlain},
+      // Letters, digits and dots need no encoding; "-", "_" and "~" do in old encoders.
+      {"\"GET", "/%2egit/config", RequestShape::kEncodedPath},
+      {"\"GET", "/admi%6E/actuator;", RequestShape::kEncodedPath},
+      {"\"HEAD", "/index.js%70", RequestShape::kEncodedPath},
+      {"\"GET", "/%7Euser/menu%5fen.jpg?x=a%2Eb&y=%41", RequestShape::kPlain},
+      {"\"GET", "/caf%C3%A9/%20x%2", RequestShape::kPlain},
       {"\"\\x16\\x03\\x01\\x00\\xa5\\x01\\x00\\x00\\xa1\\x03\\x03\"", "", RequestShape::kNonHttpBytes},
       {"\"\\x03\\x00\\x00/*\\xe0\\x00\\x00\\x00\\x00\\x00Cookie:", "mstshash=Administr",
        RequestShape::kNonHttpBytes},
