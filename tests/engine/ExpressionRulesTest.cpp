@@ -468,6 +468,9 @@ TEST(ExpressionRules, ShippedRulesNameTheInjectionClasses) {
       {"/login?username=*", "LDAP_Injection_Attempt"},
       {"/login?user=admin*))%00", "LDAP_Injection_Attempt"},
       {"/api/products?populate=*", "-"},
+      {"/!(()&&!|*|*|", "LDAP_Injection_Attempt"},
+      {"/search?q=%5E(%23%24!%40%23%24)(()))******", "LDAP_Injection_Attempt"},
+      {"/comments?text=thanks+:))))))", "-"},
       // XPath: a predicate closed early, XPath functions after a quote, location axes.
       {"/user?name=%27%5D%20%7C%20%2F%2Fuser%2F*%5Bcontains(*,%27", "XPath_Injection_Attempt"},
       {"/login?user=x%27+or+starts-with(name(/*),%27a%27)", "XPath_Injection_Attempt"},
