@@ -496,6 +496,14 @@ TEST(ExpressionRules, ShippedRulesNameTheInjectionClasses) {
       // A page's own helper call left unrendered in a link a crawler follows.
       {"/%7B%7Broute(%27offer%27)%7D%7D", "-"},
       {"/p?next={{%20url(%27/home%27)%20}}&t={{__(%27menu.title%27)}}", "-"},
+      // A script's copies and sources, a Java application's database settings.
+      {"/shop/public/Copy_of_add.jsp", "Backup_File_Access"},
+      {"/shop/public/add.jsp.tar.gz", "Backup_File_Access"},
+      {"/shop/public/add.jsp,v", "Backup_File_Access"},
+      {"/configuration.php_new", "Backup_File_Access"},
+      {"/shop/db.properties", "Sensitive_File_Access"},
+      {"/research/virtual-museum/copy_of_anatomy-museum", "-"},
+      {"/files/2024-11/copy_of_img_3389.jpg.webp?itok=x", "-"},
       // Copies of WordPress's configuration and pages that show PHP's, under any name.
       {"/wp-config%20fix.txt", "Sensitive_File_Access"},
       {"/wp-config_old", "Sensitive_File_Access"},
