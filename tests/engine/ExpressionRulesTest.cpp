@@ -146,6 +146,22 @@ TEST(ExpressionRules, SeveralThreadsAndDatabasesAtOnce) {
     });
   for (auto& t : threads) t.join();
   EXPECT_EQ(wrong.load(), 0);
+
+  // The database of every rule, read from the cache when a text first
+  // needs it ("(" is in no narrow alphabet), by whichever threads ask first.
+  test::TempDir dir;
+  const auto rules = ParseExpressionRules(LineList({"sleep\\(\\d+\\) Time_Based", "union\\s+select Union"}));
+  ExpressionRules(rules, dir.File("cache"));  // writes the cache
+  const ExpressionRules cached(rules, dir.File("cache"));
+  threads.clear();
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&] {
+      if (cached.Match("/?q=union select sleep(3)") != 0 ||
+          cached.Match("/?q=sleep(x)") != ExpressionRules::kNone)
+        ++wrong;
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST(ExpressionRules, CompiledRulesAreCachedAndABadCacheIsIgnored) {
