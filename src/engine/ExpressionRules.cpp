@@ -22,6 +22,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <utility>
 
 #include "engine/PathSet.h"
 #include "engine/RuleAlphabet.h"
@@ -183,12 +184,25 @@ struct ExpressionRules::Database {
 };
 
 struct ExpressionRules::EveryRule {
-  std::vector<std::string> expressions;
-  std::vector<unsigned int> ids;
   std::string cacheDir;
   std::once_flag once;
   std::unique_ptr<Database> database;
 };
+
+namespace {
+
+// The expressions of rules, each under its own number.
+std::pair<std::vector<std::string>, std::vector<unsigned int>> EveryExpression(
+    const std::vector<ExpressionRule>& rules) {
+  std::pair<std::vector<std::string>, std::vector<unsigned int>> every;
+  for (size_t i = 0; i < rules.size(); ++i) {
+    every.first.push_back(rules[i].expression);
+    every.second.push_back(static_cast<unsigned int>(i));
+  }
+  return every;
+}
+
+}  // namespace
 
 ExpressionRules::ExpressionRules() = default;
 ExpressionRules::~ExpressionRules() = default;
@@ -227,14 +241,11 @@ ExpressionRules::ExpressionRules(std::vector<ExpressionRule> rules, const std::s
     : rules_(std::move(rules)) {
   if (rules_.empty()) return;
   everyRule_ = std::make_unique<EveryRule>();
-  for (size_t i = 0; i < rules_.size(); ++i) {
-    everyRule_->expressions.push_back(rules_[i].expression);
-    everyRule_->ids.push_back(static_cast<unsigned int>(i));
-  }
   everyRule_->cacheDir = cacheDir;
+  const auto [expressions, ids] = EveryExpression(rules_);
   std::error_code ec;
-  if (cacheDir.empty() || !std::filesystem::is_regular_file(
-                              CacheFile(cacheDir, everyRule_->expressions, everyRule_->ids, kRuleFlags), ec))
+  if (cacheDir.empty() ||
+      !std::filesystem::is_regular_file(CacheFile(cacheDir, expressions, ids, kRuleFlags), ec))
     EveryRuleDatabase();  // compiled now: it also reports a rule the library refuses, by its line
   // A narrow database holds, of each rule, the top-level alternatives that
   // can match a text of its alphabet, rewritten for it, each under the
@@ -263,8 +274,10 @@ ExpressionRules::ExpressionRules(std::vector<ExpressionRule> rules, const std::s
 
 const ExpressionRules::Database& ExpressionRules::EveryRuleDatabase() const {
   EveryRule& every = *everyRule_;
-  std::call_once(every.once,
-                 [&] { every.database = Compile(every.expressions, every.ids, kRuleFlags, every.cacheDir); });
+  std::call_once(every.once, [&] {
+    const auto [expressions, ids] = EveryExpression(rules_);
+    every.database = Compile(expressions, ids, kRuleFlags, every.cacheDir);
+  });
   return *every.database;
 }
 

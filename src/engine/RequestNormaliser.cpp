@@ -3,17 +3,11 @@
 #include <cstdint>
 
 #include "engine/RuleAlphabet.h"
+#include "engine/Text.h"
 
 namespace tervane {
 
 namespace {
-
-int Hex(unsigned char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // The ASCII separator a server's best-fit mapping makes of a look-alike
 // code point (the division slash and the set minus), or 0.
@@ -90,7 +84,8 @@ bool PercentRound(std::string_view in, std::string& out, bool firstRound, bool l
   for (size_t i = 0; i < n; ++i) {
     const auto c = static_cast<unsigned char>(in[i]);
     if (c == '%') {
-      const int h1 = i + 2 < n ? Hex(in[i + 1]) : -1, h2 = i + 2 < n ? Hex(in[i + 2]) : -1;
+      const int h1 = i + 2 < n ? HexDigitValue(in[i + 1]) : -1,
+                h2 = i + 2 < n ? HexDigitValue(in[i + 2]) : -1;
       if (h1 >= 0 && h2 >= 0) {
         const auto byte = static_cast<unsigned char>(h1 * 16 + h2);
         if (!firstRound && IsRareControl(byte) && !loose) {
@@ -109,7 +104,7 @@ bool PercentRound(std::string_view in, std::string& out, bool firstRound, bool l
         uint32_t cp = 0;
         bool ok = true;
         for (size_t k = i + 2; k < i + 6 && ok; ++k) {
-          int h = Hex(in[k]);
+          int h = HexDigitValue(in[k]);
           ok = h >= 0;
           cp = cp * 16 + static_cast<uint32_t>(h < 0 ? 0 : h);
         }
@@ -168,7 +163,7 @@ size_t CharacterReference(std::string_view in, size_t i, char& decoded) {
     // Leading zeros are a known way around filters; the length bound keeps
     // the value small without giving up on them.
     for (; j < in.size() && digits < 10; ++j, ++digits) {
-      int d = hex ? Hex(in[j]) : (in[j] >= '0' && in[j] <= '9' ? in[j] - '0' : -1);
+      int d = hex ? HexDigitValue(in[j]) : (in[j] >= '0' && in[j] <= '9' ? in[j] - '0' : -1);
       if (d < 0) break;
       value = value * (hex ? 16 : 10) + static_cast<uint32_t>(d);
     }

@@ -52,13 +52,6 @@ bool TargetsScript(std::string_view request) {
   });
 }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // Whether the path (up to the query) percent-encodes a letter, a digit or a
 // dot. Hyphens, underscores and tildes do not count: old encoders escape
 // them ("/%7Euser/", "/menu%5fen.jpg").
@@ -66,7 +59,7 @@ bool EncodesPlainCharacter(std::string_view request) {
   const std::string_view path = request.substr(0, request.find('?'));
   for (size_t i = path.find('%'); i != std::string_view::npos && i + 2 < path.size();
        i = path.find('%', i + 1)) {
-    const int high = HexValue(path[i + 1]), low = HexValue(path[i + 2]);
+    const int high = HexDigitValue(path[i + 1]), low = HexDigitValue(path[i + 2]);
     if (high < 0 || low < 0) continue;
     const char c = static_cast<char>(high * 16 + low);
     if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.') return true;

@@ -8,6 +8,8 @@
 #include <string>
 #include <utility>
 
+#include "engine/Text.h"
+
 namespace tervane {
 
 namespace {
@@ -21,13 +23,6 @@ struct AlphabetTable {
 constexpr AlphabetTable kAlphabet;
 
 bool InAlphabet(unsigned char c, TextAlphabet alphabet) { return kAlphabet.of[c] <= alphabet; }
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // A part of an expression as texts of one alphabet see it: whether any
 // such text can match it, and the expression of it that matches the same
@@ -197,9 +192,9 @@ class Specialiser {
       case '0':
         return false;
       case 'x': {
-        if (pos_ + 1 >= re_.size() || HexValue(re_[pos_]) < 0 || HexValue(re_[pos_ + 1]) < 0)
+        if (pos_ + 1 >= re_.size() || HexDigitValue(re_[pos_]) < 0 || HexDigitValue(re_[pos_ + 1]) < 0)
           return ok_ = false;
-        const int value = HexValue(re_[pos_]) * 16 + HexValue(re_[pos_ + 1]);
+        const int value = HexDigitValue(re_[pos_]) * 16 + HexDigitValue(re_[pos_ + 1]);
         pos_ += 2;
         return InAlphabet(static_cast<unsigned char>(value));
       }
@@ -278,8 +273,9 @@ class Specialiser {
     if (pos_ + 1 >= re_.size()) return false;
     const char e = re_[pos_ + 1];
     if (e == 'x') {
-      if (pos_ + 3 >= re_.size() || HexValue(re_[pos_ + 2]) < 0 || HexValue(re_[pos_ + 3]) < 0) return false;
-      byte = static_cast<unsigned char>(HexValue(re_[pos_ + 2]) * 16 + HexValue(re_[pos_ + 3]));
+      if (pos_ + 3 >= re_.size() || HexDigitValue(re_[pos_ + 2]) < 0 || HexDigitValue(re_[pos_ + 3]) < 0)
+        return false;
+      byte = static_cast<unsigned char>(HexDigitValue(re_[pos_ + 2]) * 16 + HexDigitValue(re_[pos_ + 3]));
       pos_ += 4;
       return true;
     }

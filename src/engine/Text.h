@@ -50,6 +50,13 @@ std::string UpperCase(std::string_view text);
 std::string LowerCase(std::string_view text);
 inline char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
 inline char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; }
+// The value of a hexadecimal digit, or -1.
+inline int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
 
 // Case-insensitive, locale-aware comparison of two whole texts in the user's
 // locale (LC_COLLATE / LANG, "C" when unset): negative, zero or positive.
