@@ -161,6 +161,11 @@ DeepVerdict DeepChecks::CheckShape(std::string_view method, std::string_view req
   return {DeepVerdict::kShape, static_cast<uint32_t>(shape)};
 }
 
+DeepVerdict DeepChecks::EncodedPath(std::string_view request) {
+  if (!PathEncodesPlainCharacter(request)) return {};
+  return {DeepVerdict::kShape, static_cast<uint32_t>(RequestShape::kEncodedPath)};
+}
+
 std::string_view DeepChecks::Description(const DeepVerdict& verdict) const {
   switch (verdict.kind) {
     case DeepVerdict::kKnownPath:

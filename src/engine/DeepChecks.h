@@ -60,10 +60,11 @@ class DeepChecks {
   void SetRules(ExpressionRules rules) { rules_ = std::move(rules); }
 
   // Runs the deep checks on a line's method and request fields: those of
-  // the request alone, then the request shape.
+  // the request alone, then the request shape, then the path's encoding.
   DeepVerdict Check(std::string_view method, std::string_view request) const {
     DeepVerdict verdict = CheckRequest(request);
-    return verdict.Fires() ? verdict : CheckShape(method, request);
+    if (!verdict.Fires()) verdict = CheckShape(method, request);
+    return verdict.Fires() ? verdict : EncodedPath(request);
   }
   // The checks that look at the request field alone (all but the shape).
   DeepVerdict CheckRequest(std::string_view request) const;
@@ -88,6 +89,9 @@ class DeepChecks {
   const ExpressionRules& Rules() const { return rules_; }
   // The request-shape check (method, proxy form, non-HTTP bytes).
   DeepVerdict CheckShape(std::string_view method, std::string_view request) const;
+  // The verdict of a path that percent-encodes a letter, a digit or a dot
+  // (PathEncodesPlainCharacter), or none.
+  static DeepVerdict EncodedPath(std::string_view request);
   // The site's own host (SiteHostOf), when its server logs requests in
   // absolute form: a request in absolute form for it is no proxy request.
   // Empty: none. Set before the checks are shared between threads.

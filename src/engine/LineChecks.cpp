@@ -264,11 +264,12 @@ LineChecker::Progress LineChecker::RequestStages(std::string_view request, uint6
   if (verdict.Fires() || !deep) return {{verdict, false}, {}};
   const DeepChecks::DeepProgress found = deep_->CheckUpToRules(request, hash);
   if (found.verdict.Fires()) return {{Verdict{Verdict::kDeep, 0, found.verdict}, false}, {}};
-  return {{Verdict{}, true}, found};
+  // Kept with the request's verdicts: a repeated request does not look at its path again.
+  return {{Verdict{}, true, PathEncodesPlainCharacter(request)}, found};
 }
 
-LineChecker::StageAnswer LineChecker::AfterRules(uint32_t rule) {
-  if (rule == ExpressionRules::kNone) return {Verdict{}, true};
+LineChecker::StageAnswer LineChecker::AfterRules(uint32_t rule, bool encodedPath) {
+  if (rule == ExpressionRules::kNone) return {Verdict{}, true, encodedPath};
   return {Verdict{Verdict::kDeep, 0, DeepVerdict{DeepVerdict::kExpression, rule}}, false};
 }
 
@@ -287,6 +288,7 @@ Verdict WithShape(const LineChecker::StageAnswer& answer, const DeepChecks* deep
   if (answer.shapeMayRun && deep) {
     const DeepVerdict shape = deep->CheckShape(method(), request);
     if (shape.Fires()) return {Verdict::kDeep, 0, shape};
+    if (answer.encodedPath) return {Verdict::kDeep, 0, DeepChecks::EncodedPath(request)};
   }
   return answer.verdict;
 }
@@ -305,7 +307,8 @@ Verdict LineChecker::BothStages(std::string_view request, Method method, bool de
   } else {
     const Progress progress = RequestStages(request, hash, patterns_->matcher.FindMinimum(request, 2), deep);
     answer = progress.answer;
-    if (!progress.rules.rulesToSee.empty()) answer = AfterRules(deep_->FirstRule(progress.rules));
+    if (!progress.rules.rulesToSee.empty())
+      answer = AfterRules(deep_->FirstRule(progress.rules), progress.answer.encodedPath);
     memo.Keep(owner, hash, request, answer);
   }
   return WithShape(answer, deep_, request, method);
@@ -360,7 +363,7 @@ void LineChecker::FinishBatch(Batch& batch, const FieldMap& map, std::vector<Fir
         rulesWait = true;
       }
     }
-    if (w.ticketCount == 0) w.answer = AfterRules(w.rule);
+    if (w.ticketCount == 0) w.answer = AfterRules(w.rule, w.answer.encodedPath);
   }
   if (rulesWait) deep_->Rules().MatchBatch(batch.rules_);
   // The memo's entries are fetched a few requests ahead of their writing:
@@ -372,7 +375,7 @@ void LineChecker::FinishBatch(Batch& batch, const FieldMap& map, std::vector<Fir
     Batch::Waiting& w = batch.waiting_[i];
     if (w.ticketCount) {
       for (uint8_t t = 0; t < w.ticketCount; ++t) w.rule = std::min(w.rule, batch.rules_.Found(w.tickets[t]));
-      w.answer = AfterRules(w.rule);
+      w.answer = AfterRules(w.rule, w.answer.encodedPath);
     }
     memo.Keep(w.owner, w.hash, w.request, w.answer);
     const Verdict verdict =

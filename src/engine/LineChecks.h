@@ -91,6 +91,7 @@ class LineChecker {
   struct StageAnswer {
     Verdict verdict;
     bool shapeMayRun = false;
+    bool encodedPath = false;  // with shapeMayRun: the path's encoding fires when the shape does not
   };
 
   // Checking a block of lines at once. CheckLine with a batch gives the
@@ -155,7 +156,9 @@ class LineChecker {
   // hash: PathSet::Hash(request).
   Progress RequestStages(std::string_view request, uint64_t hash, uint32_t first, bool deep) const;
   // The answer once the rules gave rule (or kNone).
-  static StageAnswer AfterRules(uint32_t rule);
+  // The answer once the expression rules gave rule; encodedPath carries on
+  // from the answer before them.
+  static StageAnswer AfterRules(uint32_t rule, bool encodedPath);
   template <typename Method>
   Verdict BothStages(std::string_view request, Method method, bool deep) const;
   // The checks after the exemption and the pattern search; first is the matcher's answer.

@@ -52,21 +52,6 @@ bool TargetsScript(std::string_view request) {
   });
 }
 
-// Whether the path (up to the query) percent-encodes a letter, a digit or a
-// dot. Hyphens, underscores and tildes do not count: old encoders escape
-// them ("/%7Euser/", "/menu%5fen.jpg").
-bool EncodesPlainCharacter(std::string_view request) {
-  const std::string_view path = request.substr(0, request.find('?'));
-  for (size_t i = path.find('%'); i != std::string_view::npos && i + 2 < path.size();
-       i = path.find('%', i + 1)) {
-    const int high = HexDigitValue(path[i + 1]), low = HexDigitValue(path[i + 2]);
-    if (high < 0 || low < 0) continue;
-    const char c = static_cast<char>(high * 16 + low);
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.') return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 RequestShape ClassifyRequestShape(std::string_view method, std::string_view request) {
@@ -76,7 +61,7 @@ RequestShape ClassifyRequestShape(std::string_view method, std::string_view requ
   if (!method.empty() && method.back() == '"') method.remove_suffix(1);
   // The usual line, answered at once.
   if (!request.empty() && request.front() == '/' && (method == "GET" || method == "POST" || method == "HEAD"))
-    return EncodesPlainCharacter(request) ? RequestShape::kEncodedPath : RequestShape::kPlain;
+    return RequestShape::kPlain;
   if (!method.empty() && method != "-") {
     if (!std::all_of(method.begin(), method.end(), IsTokenChar)) return RequestShape::kNonHttpBytes;
     if (method == "CONNECT") return RequestShape::kProxyRequest;
@@ -88,7 +73,19 @@ RequestShape ClassifyRequestShape(std::string_view method, std::string_view requ
   }
   if (StartsWithNoCase(request, "http://") || StartsWithNoCase(request, "https://"))
     return RequestShape::kProxyRequest;
-  return EncodesPlainCharacter(request) ? RequestShape::kEncodedPath : RequestShape::kPlain;
+  return RequestShape::kPlain;
+}
+
+bool PathEncodesPlainCharacter(std::string_view request) {
+  const std::string_view path = request.substr(0, request.find('?'));
+  for (size_t i = path.find('%'); i != std::string_view::npos && i + 2 < path.size();
+       i = path.find('%', i + 1)) {
+    const int high = HexDigitValue(path[i + 1]), low = HexDigitValue(path[i + 2]);
+    if (high < 0 || low < 0) continue;
+    const char c = static_cast<char>(high * 16 + low);
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.') return true;
+  }
+  return false;
 }
 
 std::string AbsoluteFormHost(std::string_view request) {

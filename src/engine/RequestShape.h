@@ -20,7 +20,7 @@ enum class RequestShape : uint8_t {
   kRareMethod,     // TRACE, TRACK, DEBUG, WebDAV; PUT or DELETE of a script or text file
   kUnknownMethod,  // a well-formed method no server defines
   kProxyRequest,   // CONNECT, or an absolute http(s) URI as the request
-  kEncodedPath,    // the path percent-encodes a letter, a digit or a dot
+  kEncodedPath,    // PathEncodesPlainCharacter (not given by ClassifyRequestShape)
 };
 
 // The shape of a request. method is the method field as logged (the quote
@@ -29,6 +29,11 @@ enum class RequestShape : uint8_t {
 // request field. Never fails.
 RequestShape ClassifyRequestShape(std::string_view method, std::string_view request);
 
+// Whether the path of request (up to its query) percent-encodes a letter, a
+// digit or a dot. Hyphens, underscores and tildes do not count: old encoders
+// escape them ("/%7Euser/", "/menu%5fen.jpg"). It depends on the request
+// alone, so callers keep its answer with the request's other verdicts.
+bool PathEncodesPlainCharacter(std::string_view request);
 // The alert description of a shape ("" for kPlain).
 std::string_view RequestShapeDescription(RequestShape shape);
 

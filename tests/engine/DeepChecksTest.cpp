@@ -29,12 +29,6 @@ TEST(RequestShape, MethodsProxyFormsAndForeignBytes) {
       {"\"GET", "http://example.com/", RequestShape::kProxyRequest},
       {"\"GET", "HTTPS://example.com:443/", RequestShape::kProxyRequest},
       {"\"GET", "/r?u=http://example.com/", RequestShape::kPlain},
-      // Letters, digits and dots need no encoding; "-", "_" and "~" do in old encoders.
-      {"\"GET", "/%2egit/config", RequestShape::kEncodedPath},
-      {"\"GET", "/admi%6E/actuator;", RequestShape::kEncodedPath},
-      {"\"HEAD", "/index.js%70", RequestShape::kEncodedPath},
-      {"\"GET", "/%7Euser/menu%5fen.jpg?x=a%2Eb&y=%41", RequestShape::kPlain},
-      {"\"GET", "/caf%C3%A9/%20x%2", RequestShape::kPlain},
       {"\"\\x16\\x03\\x01\\x00\\xa5\\x01\\x00\\x00\\xa1\\x03\\x03\"", "", RequestShape::kNonHttpBytes},
       {"\"\\x03\\x00\\x00/*\\xe0\\x00\\x00\\x00\\x00\\x00Cookie:", "mstshash=Administr",
        RequestShape::kNonHttpBytes},
@@ -42,6 +36,13 @@ TEST(RequestShape, MethodsProxyFormsAndForeignBytes) {
   for (const Case& c : cases)
     EXPECT_EQ(static_cast<int>(ClassifyRequestShape(c.method, c.request)), static_cast<int>(c.shape))
         << c.method << " " << c.request;
+
+  // Letters, digits and dots need no encoding in a path; "-", "_" and "~" do
+  // in old encoders, and the query is a form's to encode as it likes.
+  for (const char* evasive : {"/%2egit/config", "/admi%6E/actuator;", "/index.js%70"})
+    EXPECT_TRUE(PathEncodesPlainCharacter(evasive)) << evasive;
+  for (const char* plain : {"/%7Euser/menu%5fen.jpg?x=a%2Eb&y=%41", "/caf%C3%A9/%20x%2", "/a%2", "%"})
+    EXPECT_FALSE(PathEncodesPlainCharacter(plain)) << plain;
 }
 
 // A server may log its own site's requests in absolute form: the host most
@@ -112,6 +113,9 @@ TEST(DeepChecks, OrderOfTheChecksOnTheDecodedRequest) {
       {"\"PUT", "/upload/x.txt", "Unusual_HTTP_Method"},
       {"\"PUT", "/api/items/3", "-"},
       {"\"GET", "http://proxy.test/", "Proxy_Request_Attempt"},
+      {"\"GET", "/%2e%67it/c", "Path_Evasion_Attempt"},  // after the shape, which it does not hide
+      {"\"TRACE", "/%2e%67it/c", "Unusual_HTTP_Method"},
+      {"\"GET", "/%2eenv", "Env_File"},
       // A backslash also counts as dropped, the way a shell reads it; the
       // first rule that matches either form names the alert.
       {"\"GET", "/run?c=;w\\ho\\am\\i", "Shell_Command"},
