@@ -16,7 +16,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <future>
 #include <iterator>
 #include <memory>
@@ -121,14 +120,15 @@ hs_database_t* ReadCache(const std::string& path) {
   ::close(fd);
   if (mapped == MAP_FAILED) return nullptr;
   const size_t size = static_cast<size_t>(st.st_size);
-  const std::unique_ptr<void, std::function<void(void*)>> unmap(mapped,
-                                                                [size](void* p) { ::munmap(p, size); });
   const char* bytes = static_cast<const char*>(mapped);
   std::memcpy(&stored, bytes, sizeof stored);
-  std::string_view database(bytes + sizeof stored, size - sizeof stored);
-  if (PathSet::Hash(database) != stored) return nullptr;
+  const std::string_view database(bytes + sizeof stored, size - sizeof stored);
   hs_database_t* db = nullptr;
-  if (hs_deserialize_database(database.data(), database.size(), &db) != HS_SUCCESS) return nullptr;
+  if (PathSet::Hash(database) != stored ||
+      hs_deserialize_database(database.data(), database.size(), &db) != HS_SUCCESS)
+    db = nullptr;
+  ::munmap(mapped, size);
+  if (!db) return nullptr;
   // A file in use stays young (see RemoveStaleCaches).
   std::error_code ec;
   std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now(), ec);
@@ -374,10 +374,7 @@ int OnJoinedMatch(unsigned int, unsigned long long, unsigned long long to, unsig
 uint32_t ExpressionRules::Match(std::string_view text) const {
   if (rules_.empty() || text.size() > UINT_MAX) return kNone;
   const TextAlphabet alphabet = AlphabetOf(text);
-  if (alphabet == TextAlphabet::kAny) {
-    const Database& every = EveryRuleDatabase();
-    return Scan(every.db, every.serial, text);
-  }
+  if (alphabet == TextAlphabet::kAny) return MatchEveryRule(text);
   const Database* joined = joined_[static_cast<int>(alphabet)].get();
   return joined ? ScanAlone(joined->db, joined->serial, text) : kNone;
 }
