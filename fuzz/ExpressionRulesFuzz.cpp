@@ -1,7 +1,7 @@
 // Loads random rule lists: a bad line or expression must end in an Error
 // that names it, never in a crash; a rule set that compiles must answer
 // Match() on any text, and on a text of a narrow alphabet (matched with the
-// rules rewritten for that alphabet) as every rule would.
+// rules rewritten for that alphabet, alone or in a batch) as every rule would.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -28,8 +28,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (of == tervane::TextAlphabet::kPlain) plain += c;
       if (of != tervane::TextAlphabet::kAny) common += c;
     }
-    for (const std::string& narrow : {plain, common})
-      if (rules.Match(narrow) != rules.MatchEveryRule(narrow)) __builtin_trap();
+    tervane::ExpressionBatch batch;
+    const std::string narrows[] = {plain, common};
+    tervane::ExpressionBatch::Ticket tickets[2];
+    for (int i = 0; i < 2; ++i) {
+      if (rules.Match(narrows[i]) != rules.MatchEveryRule(narrows[i])) __builtin_trap();
+      tickets[i] = batch.Add(tervane::AlphabetOf(narrows[i]), narrows[i]);
+    }
+    rules.MatchBatch(batch);
+    for (int i = 0; i < 2; ++i)
+      if (batch.Found(tickets[i]) != rules.MatchEveryRule(narrows[i])) __builtin_trap();
   } catch (const tervane::Error&) {
   }
   return 0;

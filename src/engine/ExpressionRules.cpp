@@ -249,27 +249,47 @@ ExpressionRules::ExpressionRules(std::vector<ExpressionRule> rules, const std::s
     EveryRuleDatabase();  // compiled now: it also reports a rule the library refuses, by its line
   // A narrow database holds, of each rule, the top-level alternatives that
   // can match a text of its alphabet, rewritten for it, each under the
-  // rule's number; a joined one the same for joined texts. The four compile side by side.
-  struct Compiling {
-    std::unique_ptr<Database>* into;
-    std::future<std::unique_ptr<Database>> database;
-  };
-  std::vector<Compiling> compiling;
+  // rule's number, for texts joined by line ends. A rule that cannot be
+  // read through (a flag group, an escape not known here) is left out of it
+  // and goes, as written, into a database of such rules that every narrow
+  // text is also matched with alone: joined to others and ended by a line
+  // end, it might answer otherwise ("\z" holds only at the very end). The
+  // two alphabets compile side by side.
+  std::vector<uint8_t> unread[2];
+  std::vector<std::future<std::unique_ptr<Database>>> compiling;
   for (TextAlphabet alphabet : {TextAlphabet::kPlain, TextAlphabet::kCommon}) {
-    const int a = static_cast<int>(alphabet);
-    compiling.push_back({&joined_[a], std::async(std::launch::async, [this, alphabet, &cacheDir] {
-                           std::vector<std::string> pieces;
-                           std::vector<unsigned int> owners;
-                           for (size_t i = 0; i < rules_.size(); ++i)
-                             for (std::string_view alternative : TopLevelAlternatives(rules_[i].expression))
-                               if (std::optional<std::string> piece = ForAlphabet(alternative, alphabet)) {
-                                 pieces.push_back(std::move(*piece));
-                                 owners.push_back(static_cast<unsigned int>(i));
-                               }
-                           return pieces.empty() ? nullptr : Compile(pieces, owners, kJoinedFlags, cacheDir);
-                         })});
+    std::vector<uint8_t>* unreadHere = &unread[static_cast<int>(alphabet)];
+    unreadHere->assign(rules_.size(), 0);
+    compiling.push_back(std::async(std::launch::async, [this, alphabet, unreadHere, &cacheDir] {
+      std::vector<std::string> pieces;
+      std::vector<unsigned int> owners;
+      for (size_t i = 0; i < rules_.size(); ++i) {
+        std::vector<std::string> own;
+        bool unreadRule = false;
+        for (std::string_view alternative : TopLevelAlternatives(rules_[i].expression))
+          if (std::optional<std::string> piece = ForAlphabet(alternative, alphabet, &unreadRule))
+            own.push_back(std::move(*piece));
+        if (unreadRule) {
+          (*unreadHere)[i] = 1;
+          continue;
+        }
+        for (std::string& piece : own) {
+          pieces.push_back(std::move(piece));
+          owners.push_back(static_cast<unsigned int>(i));
+        }
+      }
+      return pieces.empty() ? nullptr : Compile(pieces, owners, kJoinedFlags, cacheDir);
+    }));
   }
-  for (Compiling& c : compiling) *c.into = c.database.get();
+  for (int a = 0; a < 2; ++a) joined_[a] = compiling[static_cast<size_t>(a)].get();
+  std::vector<std::string> unreadExpressions;
+  std::vector<unsigned int> unreadIds;
+  for (size_t i = 0; i < rules_.size(); ++i)
+    if (unread[0][i] || unread[1][i]) {
+      unreadExpressions.push_back(rules_[i].expression);
+      unreadIds.push_back(static_cast<unsigned int>(i));
+    }
+  if (!unreadIds.empty()) unreadRules_ = Compile(unreadExpressions, unreadIds, kRuleFlags, cacheDir);
 }
 
 const ExpressionRules::Database& ExpressionRules::EveryRuleDatabase() const {
@@ -376,7 +396,8 @@ uint32_t ExpressionRules::Match(std::string_view text) const {
   const TextAlphabet alphabet = AlphabetOf(text);
   if (alphabet == TextAlphabet::kAny) return MatchEveryRule(text);
   const Database* joined = joined_[static_cast<int>(alphabet)].get();
-  return joined ? ScanAlone(joined->db, joined->serial, text) : kNone;
+  const uint32_t found = joined ? ScanAlone(joined->db, joined->serial, text) : kNone;
+  return unreadRules_ ? std::min(found, Scan(unreadRules_->db, unreadRules_->serial, text)) : found;
 }
 
 void ExpressionRules::MatchBatch(ExpressionBatch& batch) const {
@@ -397,6 +418,12 @@ void ExpressionRules::MatchBatch(ExpressionBatch& batch) const {
       if (batch.marked_[i])
         batch.found_[alphabet][i] = ScanAlone(joined->db, joined->serial, batch.Text(alphabet, i));
   }
+  if (unreadRules_)
+    for (int alphabet = 0; alphabet < 2; ++alphabet)
+      for (uint32_t i = 0; i < batch.ends_[alphabet].size(); ++i) {
+        uint32_t& found = batch.found_[alphabet][i];
+        found = std::min(found, Scan(unreadRules_->db, unreadRules_->serial, batch.Text(alphabet, i)));
+      }
 }
 
 void ExpressionBatch::Clear() {

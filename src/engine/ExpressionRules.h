@@ -121,6 +121,10 @@ class ExpressionRules {
   // joined (ExpressionBatch): every match reported, "^" and "$" at the line
   // ends, "." never on one. None when no rule can match the alphabet.
   std::unique_ptr<Database> joined_[2];
+  // The rules that could not be rewritten for an alphabet, as written and
+  // with the flags of every rule: each narrow text is matched with them
+  // alone. None when every rule could be rewritten.
+  std::unique_ptr<Database> unreadRules_;
 };
 
 }  // namespace tervane

@@ -42,9 +42,12 @@ class Specialiser {
  public:
   Specialiser(std::string_view re, TextAlphabet alphabet) : re_(re), alphabet_(alphabet) {}
 
-  std::optional<std::string> Run() {
+  std::optional<std::string> Run(bool* unread) {
     Part whole = ReadAlternation();
-    if (!ok_ || pos_ != re_.size()) return std::string(re_);
+    if (!ok_ || pos_ != re_.size()) {
+      if (unread) *unread = true;
+      return std::string(re_);
+    }
     if (!whole.possible) return std::nullopt;
     return std::move(whole.text);
   }
@@ -159,6 +162,10 @@ class Specialiser {
         // Without the line end, as for a negated class
         if (possible && re_[start + 1] == 'W') return {true, "[^\\w\\n]"};
         if (possible && re_[start + 1] == 'D') return {true, "[^\\d\\n]"};
+        // The ends of the text: a text of a narrow alphabet holds no line
+        // end, and in the joined form each text ends with one.
+        if (re_[start + 1] == 'A') return {true, "^"};
+        if (re_[start + 1] == 'z' || re_[start + 1] == 'Z') return {true, "$"};
         return asWritten(possible);
       }
       case '.':
@@ -199,6 +206,9 @@ class Specialiser {
         return InAlphabet(static_cast<unsigned char>(value));
       }
       case 'b':
+      case 'A':
+      case 'z':
+      case 'Z':
         if (inClass) ok_ = false;
         return true;
       case 'B':
@@ -233,6 +243,10 @@ class Specialiser {
         pos_ += 2;
         continue;
       }
+      // A named class ("[[:alpha:]]") or a collating element is not read here.
+      if (re_[pos_] == '[' && pos_ + 1 < re_.size() &&
+          std::string_view(":.=").find(re_[pos_ + 1]) != std::string_view::npos)
+        return Fail();
       unsigned char low;
       if (!ReadClassByte(low)) return Fail();
       unsigned char high = low;
@@ -373,8 +387,8 @@ TextAlphabet AlphabetOf(std::string_view text) {
   return widest;
 }
 
-std::optional<std::string> ForAlphabet(std::string_view expression, TextAlphabet alphabet) {
-  return Specialiser(expression, alphabet).Run();
+std::optional<std::string> ForAlphabet(std::string_view expression, TextAlphabet alphabet, bool* unread) {
+  return Specialiser(expression, alphabet).Run(unread);
 }
 
 bool NeedsByteOutside(std::string_view expression, TextAlphabet alphabet) {

@@ -52,8 +52,11 @@ bool NeedsByteOutside(std::string_view expression, TextAlphabet alphabet);
 // bytes outside alphabet could match (on texts without white space,
 // "&\s*(id|ls)(\s|$)" is "&(id|ls)$", which the library scans for far more
 // cheaply). No value when no text of alphabet matches; expression itself
-// when it cannot be read through.
-std::optional<std::string> ForAlphabet(std::string_view expression, TextAlphabet alphabet);
+// when it cannot be read through, and then *unread (when given) is set: the
+// expression as written may answer otherwise on a text ended by a line end
+// or joined to others ("\z", a flag group).
+std::optional<std::string> ForAlphabet(std::string_view expression, TextAlphabet alphabet,
+                                       bool* unread = nullptr);
 
 // The top-level alternatives of expression ("a|b(c|d)" gives "a" and
 // "b(c|d)"), each matching what it matches within the whole; the whole

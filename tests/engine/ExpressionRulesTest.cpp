@@ -132,6 +132,29 @@ TEST(ExpressionRules, FindsAMatchWhateverTheTextsLength) {
     }
 }
 
+// Rules that hold at the very end of a text ("\\z"), that the rewriter for
+// an alphabet cannot read (a flag group, a named class) or that it reads
+// into anchors answer a narrow text alone and within a batch as they answer
+// it with every rule.
+TEST(ExpressionRules, NarrowTextsGetEveryRulesAnswer) {
+  const ExpressionRules rules(ParseExpressionRules(
+      LineList({"a\\z EndOnly", "(?i)q=b Flagged", "[[:digit:]]x Named", "\\Ac\\Z Whole", "zz Plain"})));
+  const std::pair<std::string, uint32_t> cases[] = {
+      {"aza", 0}, {"az", ExpressionRules::kNone}, {"q=b", 1},  {"9x", 2}, {"ax", ExpressionRules::kNone},
+      {"c", 3},   {"cc", ExpressionRules::kNone}, {"zz a", 0}, {"zz", 4},
+  };
+  ExpressionBatch batch;
+  std::vector<ExpressionBatch::Ticket> tickets;
+  for (const auto& [text, rule] : cases) {
+    EXPECT_EQ(rules.MatchEveryRule(text), rule) << text;
+    EXPECT_EQ(rules.Match(text), rule) << text;
+    tickets.push_back(batch.Add(AlphabetOf(text), text));
+  }
+  rules.MatchBatch(batch);
+  for (size_t i = 0; i < tickets.size(); ++i)
+    EXPECT_EQ(batch.Found(tickets[i]), cases[i].second) << cases[i].first;
+}
+
 TEST(ExpressionRules, SeveralThreadsAndDatabasesAtOnce) {
   ExpressionRules a(ParseExpressionRules(LineList({"aa+ A"}))),
       b(ParseExpressionRules(LineList({"b{3} B", "c C"})));

@@ -119,6 +119,8 @@ TEST(RuleAlphabet, ExpressionsForAnAlphabet) {
        "[\\x20-\\x21\\x23\\x25\\x2a-\\x2b\\x40\\x5b\\x5d-\\x5e\\x7c\\x7e\\x80-\\xff]x"},
       {"\\bor\\b\\s*\\d", kPlain, "\\bor\\b\\d"},
       {"(?i)'", kPlain, "(?i)'"},  // not read: kept as it is
+      {"[[:alpha:]]x", kPlain, "[[:alpha:]]x"},
+      {"\\Aab\\z|x\\Z", kPlain, "^ab$|x$"},  // the text's ends: a line end ends each joined text
       {"a{", kPlain, "a{"},
   };
   for (const Case& c : cases)
