@@ -376,6 +376,7 @@ TEST(ExpressionRules, ShippedRulesNameTheInjectionClasses) {
       {"/p?next=5;URL=%27https://x.example%27", "Open_Redirect_Attempt"},
       {"/p?path=d:%5C", "Local_File_Inclusion_Attempt"},
       {"/p?path=d:/docs/a.txt", "-"},
+      {"/p?q=%7B%22q%22:%7B%22$ZAP%22:%220%22%7D%7D", "NoSQL_Injection_Attempt"},
       {"/?token===&x=1", "-"},
       {"/search?q=%22rock%22+and+roll", "-"},
       {"/search?q=%22cats%22+or+%22dogs%22", "-"},
