@@ -386,6 +386,7 @@ TEST(ExpressionRules, ShippedRulesNameTheInjectionClasses) {
       {"/p?host=x;nice%20id", "Command_Injection_Attempt"},
       {"/p?host=x;%7Bid%7D", "Command_Injection_Attempt"},
       {"/p?q=5[[7331*4217]]", "Template_Injection_Attempt"},
+      {"/p?q={%%20assign%20x%20=%207%20%}{{%20x%20|%20times:%207%20}}", "Template_Injection_Attempt"},
       {"/p?q={math%20equation=%227*7%22}", "Template_Injection_Attempt"},
       {"/p?q=57331{var%20$X=%224217%22}{$X}8642", "Template_Injection_Attempt"},
       {"/p?tags=[[a],[b]]", "-"},
