@@ -396,6 +396,7 @@ TEST(ExpressionRules, ShippedRulesNameTheInjectionClasses) {
       {"/terraform%E3%80%82tfstate", "Path_Evasion_Attempt"},
       {"/search?q=%E6%97%A5%E6%9C%AC%E3%80%82", "-"},
       {"/go?next=https://shop.example.com@evil.example/", "Open_Redirect_Attempt"},
+      {"/export?name==IMAGE(%22https://x.example/a.png%22)", "Formula_Injection_Attempt"},
       {"/?token===&x=1", "-"},
       {"/search?q=%22rock%22+and+roll", "-"},
       {"/search?q=%22cats%22+or+%22dogs%22", "-"},
