@@ -1624,6 +1624,21 @@ for cat, path in [("sqli", "/news/search?q='%22/$[].%3E"), ("sqli", "/producto/f
                   ("sensitive-file", "/etc/postgresql/14/main/pg_hba.conf"), ("webshell", "/wp-configs.php")]:
     add(cat, path)
 
+# Scanners' active checks: a quote filter passed by a hex literal, a comment
+# ended by a line end, command words split by carets or glued to empty
+# variables, PowerShell cmdlets, template tags of Thymeleaf, Smarty, Liquid
+# and Dust, and a refresh header's value.
+for cat, path in [("sqli", "/item.php?id=0x27"), ("sqli", "/item.php?id=1%23x%0aAND%23x%0a1=1"),
+                  ("sqli", "/item.php?q=shoes%27("), ("sqli", "/item.php?id=1%20between%201%20and%202"),
+                  ("cmdi", "/ping.php?host=x%26w^h^o^a^m^i"), ("cmdi", "/ping.php?host=5%26sleep$u%205%26"),
+                  ("cmdi", "/ping.php?host=%3Bstart-sleep%20-s%205"), ("cmdi", "/ping.php?host=x%7Ctimeout%20/T%205"),
+                  ("ssi-template", "/item.php?q=5[[7331*4217]]"),
+                  ("ssi-template", "/item.php?q={math%20equation=%227*7%22}"),
+                  ("ssi-template", "/item.php?q={%25%20assign%20x%20=%207%20%25}{{%20x%20|%20times:%207%20}}"),
+                  ("ssi-template", "/item.php?q=zj{@math%20key=%222614%22%20method=%22multiply%22%20operand=%221450%22/}zj"),
+                  ("crlf", "/item.php?q=5%3fSet-Cookie:crlfinjection=crlfinjection")]:
+    add(cat, path)
+
 # dedupe, keep order
 seen = set()
 lines = []
