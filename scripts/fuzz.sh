@@ -17,10 +17,15 @@ for target in build-fuzz/fuzz/*_fuzz; do
   log=build-fuzz/$name.log
   mkdir -p "$corpus" "$artifacts"
   echo "== $name ($seconds s)"
+  # Seed inputs (fuzz/seeds/NAME) and a dictionary (fuzz/NAME.dict) where a target has them.
+  extra=()
+  [ -f "fuzz/$name.dict" ] && extra+=(-dict="fuzz/$name.dict")
+  seeds=()
+  [ -d "fuzz/seeds/$name" ] && seeds+=("fuzz/seeds/$name")
   status=0
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ASAN_OPTIONS=abort_on_error=1 \
     "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-    -artifact_prefix="$artifacts/" "$corpus" > "$log" 2>&1 || status=$?
+    -artifact_prefix="$artifacts/" "${extra[@]}" "$corpus" "${seeds[@]}" > "$log" 2>&1 || status=$?
   if [ "$status" -eq 0 ]; then
     tail -n 4 "$log"
     continue
