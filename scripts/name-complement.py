@@ -1,0 +1,75 @@
+#!/usr/bin/env python3
+"""Prints an expression that matches every file-name word except the given ones.
+
+Usage: scripts/name-complement.py WORD...
+
+The expression rules have no negative look-ahead, so a rule for "any name but
+these" spells the other names out: the printed expression matches a non-empty
+run of letters, digits, "_", "." and "-" (lower case, as the rules see the
+request) unless the run is one of WORDs. Paste it where the rule needs the
+name, e.g. "/wp-EXPR\\.php".
+"""
+import sys
+
+ALPHABET = "abcdefghijklmnopqrstuvwxyz0123456789_.-"
+ANY = r"[\w.-]"
+
+
+def escape(c):
+    return "\\" + c if c in ".-" else c
+
+
+def char_class(excluded):
+    """A bracket expression of the alphabet's characters not in excluded."""
+    runs = []
+    for c in ALPHABET:
+        if c in excluded:
+            continue
+        if runs and c.isalnum() and runs[-1][1].isalnum() and ord(c) == ord(runs[-1][1]) + 1:
+            runs[-1][1] = c
+        else:
+            runs.append([c, c])
+    parts = []
+    for first, last in runs:
+        if first == last:
+            parts.append(escape(first))
+        elif ord(last) == ord(first) + 1:
+            parts.append(escape(first) + escape(last))
+        else:
+            parts.append(escape(first) + "-" + escape(last))
+    return "[" + "".join(parts) + "]"
+
+
+def complement(node, at_root):
+    """Runs that, read from this trie node on, end anywhere but on a word."""
+    children = sorted(k for k in node if k != "")
+    ends_here = "" in node
+    # Leave the words' paths at a character none of them takes next...
+    alternatives = [char_class(children) + ANY + "*"] if children else [ANY + "+"]
+    # ...or follow one of them further.
+    for c in children:
+        alternatives.append(escape(c) + complement(node[c], False))
+    body = "(" + "|".join(alternatives) + ")" if len(alternatives) > 1 else alternatives[0]
+    # A run may also stop here when no word does (never before its first byte).
+    if not at_root and not ends_here:
+        return "(" + "|".join(alternatives) + ")?" if len(alternatives) > 1 else "(" + body + ")?"
+    return body
+
+
+def main(words):
+    if not words:
+        sys.exit(__doc__.strip())
+    for w in words:
+        if not w or any(c not in ALPHABET for c in w):
+            sys.exit("name-complement: %r holds a character outside %s" % (w, ALPHABET))
+    trie = {}
+    for w in words:
+        node = trie
+        for c in w:
+            node = node.setdefault(c, {})
+        node[""] = {}
+    print(complement(trie, True))
+
+
+if __name__ == "__main__":
+    main(sys.argv[1:])
