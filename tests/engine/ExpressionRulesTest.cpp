@@ -629,6 +629,7 @@ TEST(ExpressionRules, ShippedRulesNameTheInjectionClasses) {
       {"/ping.php?host=%26reg%20query%20HKLM", "Command_Injection_Attempt"},
       {"/ping.php?host=0%26findstr%20/s%20password%20*.txt", "Command_Injection_Attempt"},
       {"/search?q=hostname+(computer)", "-"},
+      {"/ping.php?host=0%26ipconfig)", "Command_Injection_Attempt"},
       {"/wpindex.php?idb=https://raw.githubusercontent.com/x/x/main/ExV1", "Remote_File_Inclusion_Attempt"},
       {"/chosen.php?p=", "Webshell_Access"},
       {"/wp-content/themes/pridmag/db.php?u", "Webshell_Access"},
