@@ -1646,6 +1646,8 @@ for cat, path in [("webshell", "/wp-good.php"), ("webshell", "/blog/wp-conflg.ph
                   ("webshell", "/wp_wrong_datlib.php"), ("webshell", "/assets/images/accesson.php"),
                   ("webshell", "/wp-content/themes/pridmag/db.php?u"), ("webshell", "/chosen.php?p="),
                   ("sensitive-file", "/aws-credentials.json"), ("sensitive-file", "/sendgrid_secret.txt"),
+                  ("sensitive-file", "/config/mailgun.json"), ("sensitive-file", "/cgi-bin/ExportAllSettings.sh"),
+                  ("sensitive-file", "/public_html.tar.gz"), ("sensitive-file", "/wp-content.zip"),
                   ("lfi-rfi", "/wpindex.php?idb=https://raw.githubusercontent.com/x/x/main/ExV1"),
                   ("cmdi", "/?a=echo%20-n%20HelloNginx%7Cmd5sum"), ("cmdi", "/sync.php?path=|rm+x.txt|cat"),
                   ("ssi-template", "/search?q=dfb{{{this}}}xca"),
