@@ -645,6 +645,8 @@ TEST(ExpressionRules, ShippedRulesNameTheInjectionClasses) {
       {"/models/tokenizer.json", "-"},
       {"/public_html.tar.gz", "Backup_File_Access"},
       {"/back.zip", "Backup_File_Access"},
+      {"/th1s_1s_a_4o4.html", "Scanner_Probe"},
+      {"//vendor/phpunit/phpunit/phpunit.xsd", "Scanner_Probe"},
       {"/ioxi-o.php", "Webshell_Access"},
       {"//modules/smartprestashopthemeadmin/upload/hx.php", "Webshell_Access"},
       {"/assets/images/accesson.php", "Webshell_Access"},
