@@ -635,6 +635,8 @@ TEST(ExpressionRules, ShippedRulesNameTheInjectionClasses) {
       {"/wp-content/themes/pridmag/db.php?u", "Webshell_Access"},
       {"/?p=", "-"},
       {"/index.php?p=12", "-"},
+      {"/index.php?p=", "-"},
+      {"/indexx.php?p=", "Webshell_Access"},
       {"/config/gcp-service-account.json", "Sensitive_File_Access"},
       {"/sendgrid_secret.txt", "Sensitive_File_Access"},
       {"/admin/reset-password.php?token=x", "-"},
