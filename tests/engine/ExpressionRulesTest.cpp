@@ -613,6 +613,7 @@ TEST(ExpressionRules, ShippedRulesNameTheInjectionClasses) {
       {"/.alf.php", "Webshell_Access"},
       {"/11index.php", "Webshell_Access"},
       {"/xindex.php", "Webshell_Access"},
+      {"/programming/java/jindex.php", "-"},
       {"/adminfuns.php", "Webshell_Access"},
       {"/wp_wrong_datlib.php", "Webshell_Access"},
       // Probes of real sites' scanners that name no known path.
