@@ -55,11 +55,11 @@ def complement(node, at_root):
     # ...or follow one of them further.
     for c in children:
         alternatives.append(escape(c) + complement(node[c], False))
-    body = "(" + "|".join(alternatives) + ")" if len(alternatives) > 1 else alternatives[0]
+    joined = "|".join(alternatives)
     # A run may also stop here when no word does (never before its first byte).
     if not at_root and not ends_here:
-        return "(" + "|".join(alternatives) + ")?" if len(alternatives) > 1 else "(" + body + ")?"
-    return body
+        return "(" + joined + ")?"
+    return "(" + joined + ")" if len(alternatives) > 1 else joined
 
 
 def check(path):
