@@ -1653,7 +1653,8 @@ for cat, path in [("webshell", "/wp-good.php"), ("webshell", "/blog/wp-conflg.ph
                   ("ssi-template", "/search?q=dfb{{{this}}}xca"),
                   ("xss", "/search?q=data%3a%3bbase64%2cJyI%2bPHNjcmlwdD5uZXRzcGFya2VyKDB4MDgzMjg1KTwvc2NyaXB0Pg%3d%3d")]:
     add(cat, path)
-# The same for code run by PHP ("die(md5(...))"), named in the code injection class.
+# The same for code run by PHP ("die(md5(...))"), counted with command injection:
+# the corpus has no class of its own for code injection.
 for path in ["/App/?content=die(md5(HelloThinkPHP))", "/media/media.php?1=assert&2=die%28pi%28%29%2A42%29%3B"]:
     add("cmdi", path)
 
